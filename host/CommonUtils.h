@@ -1,0 +1,14 @@
+#pragma once
+
+#include "HostCoreExport.h"
+
+#include <QString>
+
+// The host's settings store.
+class HOSTCORE_EXPORT CommonUtils
+{
+public:
+    // The last value stored under group and key; an empty text when none was stored.
+    static QString GetSettings(QString group, QString key);
+    static void SetSettings(QString group, QString key, QString value);
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtGlobal>
+
+#if defined(HOSTSIBLINGS_BUILD)
+#define HOSTSIBLINGS_EXPORT Q_DECL_EXPORT
+#else
+#define HOSTSIBLINGS_EXPORT Q_DECL_IMPORT
+#endif
