@@ -1,1 +1,872 @@
-// Implementation follows.
+#include "ConnectSettingDlg.h"
+
+#include "ConnectMgrUILogic.h"
+#include "TraceTime.h"
+
+#include "Change.h"
+#include "CommonUtils.h"
+#include "IDialupUIService.h"
+#include "INetConnectSetting.h"
+#include "INotifyService.h"
+#include "IPluginContainer.h"
+#include "NotifyCodes.h"
+#include "Startup.h"
+#include "ZoltDevSrv.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QRadioButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QtDebug>
+
+#include <cstring>
+#include <functional>
+#include <new>
+#include <stdint.h>
+
+namespace {
+
+const char* const kSourcePath = "../../src/ConnectMgrUIPlugin/ConnectSettingDlg.cpp";
+
+const char* const kDialupPluginId = "92804312-432E-401F-96BB-1C20D852815D";
+const int kDialupInterfaceNo = 0x4011;
+const char* const kNetConnectPluginId = "84CC0B43-5AEB-4de3-9FA1-98B97D73E13E";
+const int kNetConnectInterfaceNo = 0x7011;
+const char* const kNotifyPluginId = "C986A689-A5F6-4215-84BD-39BA626F1F57";
+const int kNotifyInterfaceNo = 0x2011;
+
+// The profile combo box sizes itself by this many characters instead of measuring every name.
+const int kProfileMinimumContentsLength = 24;
+
+// Device-event callbacks that are between their test of the page pointer and their return.
+// The destructor clears the pointer and then waits until no callback is in flight, so a
+// callback never touches a page that is being destroyed.
+std::atomic<int> g_deviceEventsInFlight{0};
+// Callbacks in flight on this thread: a page destroyed from inside its own callback must not
+// wait for itself.
+thread_local int t_deviceEventDepth = 0;
+
+class DeviceEventScope
+{
+public:
+    DeviceEventScope()
+    {
+        ++t_deviceEventDepth;
+        g_deviceEventsInFlight.fetch_add(1);
+    }
+    ~DeviceEventScope()
+    {
+        g_deviceEventsInFlight.fetch_sub(1);
+        --t_deviceEventDepth;
+    }
+    DeviceEventScope(const DeviceEventScope&) = delete;
+    DeviceEventScope& operator=(const DeviceEventScope&) = delete;
+};
+
+// Tells the page when its top widget is shown or hidden, whoever shows or hides it (the page,
+// or the host through its container).
+class ShowHideWatcher : public QObject
+{
+public:
+    ShowHideWatcher(QObject* parent, std::function<void()> changed)
+        : QObject(parent)
+        , m_changed(std::move(changed))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::ParentChange:
+            m_changed();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+int32_t dialModeValue(const _ZOLT_EN_DIALMODE& mode)
+{
+    static_assert(sizeof(int32_t) == sizeof(_ZOLT_EN_DIALMODE), "dial mode is 32 bits");
+    int32_t value = 0;
+    std::memcpy(&value, &mode, sizeof value);
+    return value;
+}
+
+QString connectGroup() { return QStringLiteral("Connect"); }
+QString connectTypeKey() { return QStringLiteral("type"); }
+QString ipTypeGroup() { return QStringLiteral("connectionsetting"); }
+QString ipTypeKey() { return QStringLiteral("IpType"); }
+
+} // namespace
+
+std::atomic<ConnectSettingDlg*> ConnectSettingDlg::s_pInstance{nullptr};
+
+ConnectSettingDlg::ConnectSettingDlg()
+    : QObject(nullptr)
+    , m_pWidgetGeneralSetting(nullptr)
+    , m_pVLayoutWidgetGeneralSetting(nullptr)
+    , m_pHLayoutConnectType(nullptr)
+    , m_pHLayoutIptype(nullptr)
+    , m_pHLayoutProfile(nullptr)
+    , m_pGroupBoxConnectType(nullptr)
+    , m_pGroupBoxIptype(nullptr)
+    , m_pGroupBoxProfile(nullptr)
+    , m_pRadioButtonRSS(nullptr)
+    , m_pRadioButtonNDIS(nullptr)
+    , m_pLabelIptype(nullptr)
+    , m_pComboBoxIptype(nullptr)
+    , m_pLabelProfile(nullptr)
+    , m_pComboBoxProfile(nullptr)
+    , m_pConnectMgrUILogic(nullptr)
+    , m_bNdisSupported(false)
+    , m_bApplyOnShow(true)
+    , m_rect()
+    , m_profileList()
+    , m_defaultProfile()
+    , m_pNotifyService(nullptr)
+    , m_iDialType(-1)
+    , m_bTopWidgetHidden(false)
+    , m_pShowHideWatcher(nullptr)
+{
+}
+
+ConnectSettingDlg::~ConnectSettingDlg()
+{
+    // A library may still run the callback after unregistering it: take the page out of its
+    // reach before anything is torn down.
+    ConnectSettingDlg* self = this;
+    s_pInstance.compare_exchange_strong(self, nullptr);
+    waitForDeviceEvents();
+
+    release();
+    m_pNotifyService = nullptr;
+    m_iDialType = -1;
+}
+
+ConnectSettingDlg* ConnectSettingDlg::GetInstance()
+{
+    ConnectSettingDlg* page = s_pInstance.load();
+    if (page == nullptr) {
+        page = new ConnectSettingDlg;
+        s_pInstance.store(page);
+    }
+    return page;
+}
+
+void ConnectSettingDlg::Destroy()
+{
+    ConnectSettingDlg* page = s_pInstance.load();
+    if (page == nullptr)
+        return;
+    delete page;
+    s_pInstance.store(nullptr);
+}
+
+void ConnectSettingDlg::waitForDeviceEvents()
+{
+    while (g_deviceEventsInFlight.load() > t_deviceEventDepth)
+        QThread::yieldCurrentThread();
+}
+
+// ---- Texts
+
+QString ConnectSettingDlg::translate(const QString& key)
+{
+    return Change::tr(key, QStringLiteral("ConnectMgrUIPlugin"));
+}
+
+QString ConnectSettingDlg::GetSettingName()
+{
+    return translate(QStringLiteral("IDS_SETTING_NAME"));
+}
+
+void ConnectSettingDlg::retranslateUI()
+{
+    if (m_pGroupBoxConnectType)
+        m_pGroupBoxConnectType->setTitle(translate(QStringLiteral("IDS_CONNECT_TYPE_GROUP")));
+    if (m_pRadioButtonRSS)
+        m_pRadioButtonRSS->setText(translate(QStringLiteral("IDS_CONNECT_TYPE_CHECK_RSA")));
+    if (m_pRadioButtonNDIS)
+        m_pRadioButtonNDIS->setText(translate(QStringLiteral("IDS_CONNECT_TYPE_CHECK_NDIS")));
+    if (m_pLabelIptype)
+        m_pLabelIptype->setText(translate(QStringLiteral("IDS_CONNECT_LABEL_IPTYPE")));
+    if (m_pGroupBoxIptype)
+        m_pGroupBoxIptype->setTitle(translate(QStringLiteral("IDS_CONNECT_DIALTYPE")));
+    if (m_pGroupBoxProfile)
+        m_pGroupBoxProfile->setTitle(translate(QStringLiteral("IDS_CONNECT_DEFAULTPROFILE")));
+    if (m_pLabelProfile)
+        m_pLabelProfile->setText(translate(QStringLiteral("IDS_CONNECT_LABEL_PROFILE")));
+}
+
+// ---- Widgets
+
+void ConnectSettingDlg::initUI()
+{
+    // Allocation failures are reported by the trace below, never thrown to the host.
+    m_pWidgetGeneralSetting = new (std::nothrow) QWidget;
+    watchTopWidget();
+    m_pVLayoutWidgetGeneralSetting = new (std::nothrow) QVBoxLayout;
+    m_pHLayoutConnectType = new (std::nothrow) QHBoxLayout;
+    m_pHLayoutIptype = new (std::nothrow) QHBoxLayout;
+    m_pHLayoutProfile = new (std::nothrow) QHBoxLayout;
+    m_pGroupBoxConnectType = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
+    m_pGroupBoxIptype = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
+    m_pGroupBoxProfile = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
+    m_pRadioButtonRSS = new (std::nothrow) QRadioButton;
+    m_pRadioButtonNDIS = new (std::nothrow) QRadioButton;
+    m_pLabelIptype = new (std::nothrow) QLabel;
+    m_pComboBoxIptype = new (std::nothrow) QComboBox;
+    m_pLabelProfile = new (std::nothrow) QLabel;
+    m_pComboBoxProfile = new (std::nothrow) QComboBox;
+
+    if (!m_pWidgetGeneralSetting || !m_pVLayoutWidgetGeneralSetting || !m_pHLayoutConnectType
+        || !m_pHLayoutIptype || !m_pHLayoutProfile || !m_pGroupBoxConnectType
+        || !m_pGroupBoxIptype || !m_pGroupBoxProfile || !m_pRadioButtonRSS
+        || !m_pRadioButtonNDIS || !m_pLabelIptype || !m_pComboBoxIptype || !m_pLabelProfile
+        || !m_pComboBoxProfile) {
+        qDebug("%s: %s:  setting UI intialising is Failed: ", kSourcePath, "initUI");
+        return;
+    }
+
+    m_pWidgetGeneralSetting->setObjectName(QStringLiteral("ConnectSettingDlg_WidgetGeneralSetting"));
+    m_pVLayoutWidgetGeneralSetting->setObjectName(
+        QStringLiteral("ConnectSettingDlg_VLayoutWidgetGeneralSetting"));
+    m_pRadioButtonRSS->setObjectName(QStringLiteral("ConnectSettingDlg_RadioButtonRSS"));
+    m_pRadioButtonNDIS->setObjectName(QStringLiteral("ConnectSettingDlg_RadioButtonNDIS"));
+    m_pLabelIptype->setObjectName(QStringLiteral("ConnectSettingDlg_LabelIptype"));
+    m_pComboBoxIptype->setObjectName(QStringLiteral("ConnectSettingDlg_ComboBoxIptype"));
+    m_pLabelProfile->setObjectName(QStringLiteral("ConnectSettingDlg_LabelProfile"));
+    m_pComboBoxProfile->setObjectName(QStringLiteral("ConnectSettingDlg_ComboBoxProfile"));
+
+    m_pGroupBoxConnectType->setFixedHeight(60);
+    m_pGroupBoxIptype->setFixedHeight(60);
+    m_pGroupBoxProfile->setFixedHeight(60);
+    m_pVLayoutWidgetGeneralSetting->setSizeConstraint(QLayout::SetMaximumSize);
+
+    m_pGroupBoxConnectType->setTitle(translate(QStringLiteral("IDS_CONNECT_TYPE_GROUP")));
+    m_pRadioButtonRSS->setText(translate(QStringLiteral("IDS_CONNECT_TYPE_CHECK_RSA")));
+    m_pRadioButtonNDIS->setText(translate(QStringLiteral("IDS_CONNECT_TYPE_CHECK_NDIS")));
+    m_pGroupBoxIptype->setTitle(translate(QStringLiteral("IDS_CONNECT_DIALTYPE")));
+    m_pLabelIptype->setText(translate(QStringLiteral("IDS_CONNECT_LABEL_IPTYPE")));
+    m_pGroupBoxProfile->setTitle(translate(QStringLiteral("IDS_CONNECT_DEFAULTPROFILE")));
+    m_pLabelProfile->setText(translate(QStringLiteral("IDS_CONNECT_LABEL_PROFILE")));
+
+    // Keyboard users and screen readers reach each choice through its caption.
+    m_pLabelIptype->setBuddy(m_pComboBoxIptype);
+    m_pLabelProfile->setBuddy(m_pComboBoxProfile);
+
+    // A long profile list must not make the page slow to show or the popup slow to open.
+    m_pComboBoxProfile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pComboBoxProfile->setMinimumContentsLength(kProfileMinimumContentsLength);
+    if (QListView* popup = qobject_cast<QListView*>(m_pComboBoxProfile->view()))
+        popup->setUniformItemSizes(true);
+
+    m_pHLayoutConnectType->addWidget(m_pRadioButtonRSS);
+    m_pHLayoutConnectType->addSpacing(100);
+    m_pHLayoutConnectType->setContentsMargins(10, 0, 10, 2);
+    m_pHLayoutConnectType->addWidget(m_pRadioButtonNDIS);
+    m_pGroupBoxConnectType->setLayout(m_pHLayoutConnectType);
+
+    m_pHLayoutIptype->addWidget(m_pLabelIptype);
+    m_pHLayoutIptype->addSpacing(20);
+    m_pHLayoutIptype->setContentsMargins(10, 0, 10, 2);
+    m_pHLayoutIptype->addWidget(m_pComboBoxIptype);
+    m_pGroupBoxIptype->setLayout(m_pHLayoutIptype);
+
+    m_pHLayoutProfile->addWidget(m_pLabelProfile);
+    m_pHLayoutProfile->addSpacing(20);
+    m_pHLayoutProfile->setContentsMargins(10, 0, 10, 2);
+    m_pHLayoutProfile->addWidget(m_pComboBoxProfile);
+    m_pGroupBoxProfile->setLayout(m_pHLayoutProfile);
+
+    m_pVLayoutWidgetGeneralSetting->addWidget(m_pGroupBoxConnectType);
+    m_pVLayoutWidgetGeneralSetting->addWidget(m_pGroupBoxIptype);
+    m_pVLayoutWidgetGeneralSetting->addWidget(m_pGroupBoxProfile);
+    m_pVLayoutWidgetGeneralSetting->addStretch(0);
+
+    m_pWidgetGeneralSetting->setFixedSize(m_rect.width(), 210);
+    m_pWidgetGeneralSetting->setLayout(m_pVLayoutWidgetGeneralSetting);
+
+    // Widgets built again after the host deleted them must not connect the signal twice.
+    if (ConnectSettingDlg* page = s_pInstance.load()) {
+        connect(page, &ConnectSettingDlg::deviceChange,
+                this, &ConnectSettingDlg::updateConnectTypeSettings, Qt::UniqueConnection);
+        connect(page, &ConnectSettingDlg::deviceChange,
+                this, &ConnectSettingDlg::applyConnectionSetting, Qt::UniqueConnection);
+    }
+    connect(m_pRadioButtonRSS, &QAbstractButton::clicked,
+            this, &ConnectSettingDlg::onRadioButtonRSSClicked);
+    connect(m_pRadioButtonNDIS, &QAbstractButton::clicked,
+            this, &ConnectSettingDlg::onRadioButtonNDISClicked);
+}
+
+// The host may delete its container with the top widget inside: the page then forgets the
+// whole tree (deleted with it) and builds it again at its next show.
+void ConnectSettingDlg::watchTopWidget()
+{
+    if (!m_pWidgetGeneralSetting)
+        return;
+    if (!m_pShowHideWatcher)
+        m_pShowHideWatcher = new ShowHideWatcher(this, [this] { updateVisibilityFlag(); });
+    m_pWidgetGeneralSetting->installEventFilter(m_pShowHideWatcher);
+    connect(m_pWidgetGeneralSetting, &QObject::destroyed, this, [this] { forgetWidgets(); });
+    updateVisibilityFlag();
+}
+
+void ConnectSettingDlg::forgetWidgets()
+{
+    m_pRadioButtonRSS = nullptr;
+    m_pRadioButtonNDIS = nullptr;
+    m_pLabelIptype = nullptr;
+    m_pComboBoxIptype = nullptr;
+    m_pLabelProfile = nullptr;
+    m_pComboBoxProfile = nullptr;
+    m_pHLayoutConnectType = nullptr;
+    m_pHLayoutIptype = nullptr;
+    m_pHLayoutProfile = nullptr;
+    m_pGroupBoxConnectType = nullptr;
+    m_pGroupBoxIptype = nullptr;
+    m_pGroupBoxProfile = nullptr;
+    m_pVLayoutWidgetGeneralSetting = nullptr;
+    m_pWidgetGeneralSetting = nullptr;
+    updateVisibilityFlag();
+}
+
+void ConnectSettingDlg::updateVisibilityFlag()
+{
+    m_bTopWidgetHidden.store(m_pWidgetGeneralSetting != nullptr
+                             && !m_pWidgetGeneralSetting->isVisible());
+}
+
+void ConnectSettingDlg::release()
+{
+    static const char* const kName = "release";
+    qDebug("%s: %s: %s: Enter", TraceTime::now().constData(), kSourcePath, kName);
+
+    delete m_pRadioButtonRSS;
+    m_pRadioButtonRSS = nullptr;
+    delete m_pRadioButtonNDIS;
+    m_pRadioButtonNDIS = nullptr;
+    delete m_pLabelIptype;
+    m_pLabelIptype = nullptr;
+    delete m_pComboBoxIptype;
+    m_pComboBoxIptype = nullptr;
+    delete m_pLabelProfile;
+    m_pLabelProfile = nullptr;
+    delete m_pComboBoxProfile;
+    m_pComboBoxProfile = nullptr;
+    delete m_pHLayoutConnectType;
+    m_pHLayoutConnectType = nullptr;
+    delete m_pHLayoutIptype;
+    m_pHLayoutIptype = nullptr;
+    delete m_pHLayoutProfile;
+    m_pHLayoutProfile = nullptr;
+    delete m_pGroupBoxConnectType;
+    m_pGroupBoxConnectType = nullptr;
+    delete m_pGroupBoxIptype;
+    m_pGroupBoxIptype = nullptr;
+    delete m_pGroupBoxProfile;
+    m_pGroupBoxProfile = nullptr;
+    delete m_pVLayoutWidgetGeneralSetting;
+    m_pVLayoutWidgetGeneralSetting = nullptr;
+    delete m_pWidgetGeneralSetting;
+    m_pWidgetGeneralSetting = nullptr;
+    updateVisibilityFlag();
+
+    if (m_pConnectMgrUILogic) {
+        ConnectMgrUILogic::Destroy();
+        m_pConnectMgrUILogic = nullptr;
+    }
+
+    qDebug("%s: %s: %s: Exit", TraceTime::now().constData(), kSourcePath, kName);
+}
+
+// ---- Showing
+
+bool ConnectSettingDlg::ShowConnectionSettingDialog(QWidget* parent, const QRect& rect)
+{
+    static const char* const kName = "ShowConnectionSettingDialog";
+    m_rect = rect;
+    qDebug("%s: %s: %s: Entered", TraceTime::now().constData(), kSourcePath, kName);
+
+    if (!m_pWidgetGeneralSetting)
+        initUI();
+
+    if (!m_pConnectMgrUILogic) {
+        m_pConnectMgrUILogic = ConnectMgrUILogic::GetInstance();
+        if (ZOLT_DevSrv_RegisterDevInitEventCallback(&ConnectSettingDlg::OnDevChangeEvent) != 0)
+            qDebug("%s: %s: ZOLT_DevSrv_RegisterDevInitEventCallback failed", kSourcePath, kName);
+    }
+
+    if (!m_pWidgetGeneralSetting)
+        return false;
+
+    m_pWidgetGeneralSetting->setParent(parent);
+    updateVisibilityFlag();
+    updateConnectTypeSettings();
+    if (m_bApplyOnShow)
+        applyConnectionSetting();
+    if (m_pWidgetGeneralSetting)
+        m_pWidgetGeneralSetting->setVisible(true);
+    updateVisibilityFlag();
+    m_bApplyOnShow = false;
+    updateLockState();
+    return true;
+}
+
+bool ConnectSettingDlg::closePage()
+{
+    if (m_pWidgetGeneralSetting)
+        m_pWidgetGeneralSetting->close();
+    updateVisibilityFlag();
+    return true;
+}
+
+bool ConnectSettingDlg::detachPage()
+{
+    m_bApplyOnShow = true;
+    if (m_pWidgetGeneralSetting)
+        m_pWidgetGeneralSetting->setParent(nullptr);
+    updateVisibilityFlag();
+    return true;
+}
+
+// ---- Connection type and device state
+
+void ConnectSettingDlg::updateConnectTypeSettings()
+{
+    static const char* const kName = "updateConnectTypeSettings";
+    qDebug("<=== %s : %s : %s : Enter ", TraceTime::now().constData(), kSourcePath, kName);
+
+    m_bNdisSupported = false;
+    _ZOLT_EN_DIALMODE dialMode = static_cast<_ZOLT_EN_DIALMODE>(0);
+    m_iDialType = -1;
+
+    if (m_pConnectMgrUILogic && m_pConnectMgrUILogic->IsDeviceAvailable()) {
+        if (m_pConnectMgrUILogic->GetSupportDialMode(&dialMode) != 0)
+            qDebug("<=== %s : %s : %s : Exit  GetSupportDialMode returned Error ",
+                   TraceTime::now().constData(), kSourcePath, kName);
+    }
+    const int32_t mode = dialModeValue(dialMode);
+    if (mode == ZOLT_DIALMODE_RAS_NDIS)
+        m_bNdisSupported = true;
+
+    if (m_pGroupBoxConnectType)
+        m_pGroupBoxConnectType->setVisible(m_bNdisSupported);
+
+    qDebug("========> %s : %s : %s : ZOLT_NetConnectSrv_DSGetDialType called",
+           TraceTime::now().constData(), kSourcePath, kName);
+    if (ZOLT_NetConnectSrv_DSGetDialType(&m_iDialType) != 0) {
+        m_iDialType = -1;
+        qWarning("<======== %s : %s : %s : ZOLT_NetConnectSrv_DSGetDialType returned Error",
+                 TraceTime::now().constData(), kSourcePath, kName);
+    } else {
+        qDebug("<======== %s : %s : %s : ZOLT_NetConnectSrv_DSGetDialType returned Success and "
+               "the Dial_type is %d ",
+               TraceTime::now().constData(), kSourcePath, kName, m_iDialType);
+    }
+
+    const bool dialModeKnown = mode == ZOLT_DIALMODE_RAS_ONLY || mode == ZOLT_DIALMODE_RAS_NDIS;
+    if (m_pGroupBoxIptype)
+        m_pGroupBoxIptype->setVisible(m_iDialType == ZOLT_DIALTYPE_ALL_TYPE && dialModeKnown);
+
+    if (m_pWidgetGeneralSetting)
+        m_pWidgetGeneralSetting->move(m_rect.topLeft());
+}
+
+void ConnectSettingDlg::updateLockState()
+{
+    IDialupUIService* dialup = GetDialUpPlugin();
+    if (!dialup)
+        return;
+    setChoicesLocked(dialup->IsDialupActive());
+}
+
+void ConnectSettingDlg::setChoicesLocked(bool locked)
+{
+    if (locked) {
+        if (m_pRadioButtonRSS)
+            m_pRadioButtonRSS->setEnabled(false);
+        if (m_pRadioButtonNDIS)
+            m_pRadioButtonNDIS->setEnabled(false);
+        if (m_pComboBoxIptype)
+            m_pComboBoxIptype->setEnabled(false);
+        if (m_pComboBoxProfile)
+            m_pComboBoxProfile->setEnabled(false);
+        return;
+    }
+    if (m_pRadioButtonRSS)
+        m_pRadioButtonRSS->setEnabled(true);
+    if (m_pRadioButtonNDIS)
+        m_pRadioButtonNDIS->setEnabled(true);
+    // Dial-up always connects with IPv4, so the IP type stays fixed while it is chosen.
+    if (m_pComboBoxIptype && m_pRadioButtonRSS)
+        m_pComboBoxIptype->setEnabled(!m_pRadioButtonRSS->isChecked());
+    if (m_pComboBoxProfile)
+        m_pComboBoxProfile->setEnabled(true);
+}
+
+bool ConnectSettingDlg::OnDevChangeEvent(int event)
+{
+    static const char* const kName = "OnDevChangeEvent";
+    qDebug("%s: %s: %s:  Entered", TraceTime::now().constData(), kSourcePath, kName);
+
+    const DeviceEventScope inFlight;
+    ConnectSettingDlg* page = s_pInstance.load();
+    if (page == nullptr || page->m_bTopWidgetHidden.load())
+        return false;
+
+    bool handled = false;
+    switch (event) {
+    case ZOLT_EVENT_DEV_DEVICE_INIT_FINISH: {
+        qDebug("%s: %s: %s: ZOLT_EVENT_DEV_DEVICE_INIT_FINISH ",
+               TraceTime::now().constData(), kSourcePath, kName);
+        int32_t status = 0;
+        if (ZOLT_DevSrv_GetDevStatus(&status) == 0 && status == DEVICE_STATUS_AVAILABLE)
+            emit page->deviceChange();
+        handled = true;
+        break;
+    }
+    case ZOLT_EVENT_DEV_CHANGE_6016:
+    case ZOLT_EVENT_DEV_CHANGE_6011:
+        emit page->deviceChange();
+        handled = true;
+        break;
+    default:
+        break;
+    }
+
+    qDebug("%s: %s: %s:  Exit", TraceTime::now().constData(), kSourcePath, kName);
+    return handled;
+}
+
+void ConnectSettingDlg::unSDKRegisterEvent()
+{
+    static const char* const kName = "unSDKRegisterEvent";
+    qDebug("%s: %s called", kSourcePath, kName);
+    if (ZOLT_DevSrv_UnRegisterDevInitEventCallback(&ConnectSettingDlg::OnDevChangeEvent) != 0)
+        qDebug("%s: %s: %s: ZOLT_DevSrv_UnRegisterDevInitEventCallback failed",
+               TraceTime::now().constData(), kSourcePath, kName);
+    qDebug("%s: %s exit", kSourcePath, kName);
+}
+
+// ---- Dial-up profiles
+
+IDialupUIService* ConnectSettingDlg::GetDialUpPlugin()
+{
+    IPluginContainer* container = Startup::GetPluginContainer();
+    if (!container)
+        return nullptr;
+    QObject* plugin = container->GetPlugin(QString::fromLatin1(kDialupPluginId), kDialupInterfaceNo);
+    IDialupUIService* dialup = plugin ? qobject_cast<IDialupUIService*>(plugin) : nullptr;
+    if (!dialup)
+        qDebug("Failed to get plugin IDialupUIService %s: %s: %s:",
+               TraceTime::now().constData(), kSourcePath, "GetDialUpPlugin");
+    return dialup;
+}
+
+INetConnectSetting* ConnectSettingDlg::GetNetConnectSetting()
+{
+    IPluginContainer* container = Startup::GetPluginContainer();
+    if (!container)
+        return nullptr;
+    qDebug("%s: %s: %s:Get plugin container succsess",
+           TraceTime::now().constData(), kSourcePath, "GetNetConnectSetting");
+    QObject* plugin = container->GetPlugin(QString::fromLatin1(kNetConnectPluginId),
+                                           kNetConnectInterfaceNo);
+    if (!plugin)
+        return nullptr;
+    return qobject_cast<INetConnectSetting*>(plugin);
+}
+
+bool ConnectSettingDlg::GetDialupProfiles(QStringList* profiles)
+{
+    static const char* const kName = "GetDialupProfiles";
+    qDebug("%s: %s: %s: Entered", TraceTime::now().constData(), kSourcePath, kName);
+
+    INetConnectSetting* settings = GetNetConnectSetting();
+    if (!profiles || !settings) {
+        qDebug("%s: %s: %s: No Memory allocated for Function Param",
+               TraceTime::now().constData(), kSourcePath, kName);
+        return false;
+    }
+
+    qDebug("%s: %s: %s: Querying for the dial up profiles",
+           TraceTime::now().constData(), kSourcePath, kName);
+    if (settings->GetProfileList(profiles) != 0) {
+        qDebug("%s: %s: Failed to get the profiles from NetConnectSettingPlugin",
+               kSourcePath, kName);
+        return false;
+    }
+
+    qDebug("%s: %s: %s: Exit", TraceTime::now().constData(), kSourcePath, kName);
+    return true;
+}
+
+bool ConnectSettingDlg::GetDefaultProfile(QString* profile)
+{
+    static const char* const kName = "GetDefaultProfile";
+    qDebug("%s: %s: %s: Entered", TraceTime::now().constData(), kSourcePath, kName);
+
+    INetConnectSetting* settings = GetNetConnectSetting();
+    if (!profile || !settings) {
+        qDebug("%s: %s: %s: Memory not allocate for the Input Param",
+               TraceTime::now().constData(), kSourcePath, kName);
+        return false;
+    }
+
+    if (settings->GetDefaultProfile(profile) == 0) {
+        qDebug("%s: %s: %s: Exit", TraceTime::now().constData(), kSourcePath, kName);
+        return true;
+    }
+    qDebug("%s: %s: %s: Failed to Get the default profile from NetConnectSettingPlugin",
+           TraceTime::now().constData(), kSourcePath, kName);
+    return false;
+}
+
+int ConnectSettingDlg::SetDefaultProfile(QString profile)
+{
+    if (profile.isEmpty())
+        return ERR_EMPTY_PROFILE_NAME;
+    INetConnectSetting* settings = GetNetConnectSetting();
+    if (!settings)
+        return 0;
+    return settings->SetDefaultProfile(profile);
+}
+
+void ConnectSettingDlg::updateComboBox()
+{
+    static const char* const kName = "updateComboBox";
+    qDebug("%s: %s: %s: Entered", TraceTime::now().constData(), kSourcePath, kName);
+
+    if (!m_pComboBoxProfile) {
+        qDebug("%s: %s: %s: Memory not allocated for widgets",
+               TraceTime::now().constData(), kSourcePath, kName);
+        return;
+    }
+
+    m_profileList.clear();
+    m_pComboBoxProfile->clear();
+
+    const bool defaultDelivered = GetDefaultProfile(&m_defaultProfile);
+    if (!GetDialupProfiles(&m_profileList))
+        qDebug("%s : %s Logic failed to return a profile list", kSourcePath, kName);
+    else
+        m_pComboBoxProfile->addItems(m_profileList);
+
+    if (defaultDelivered && !m_defaultProfile.isEmpty()) {
+        const int position = m_profileList.indexOf(m_defaultProfile);
+        m_pComboBoxProfile->setCurrentIndex(position >= 0 ? position : 0);
+    }
+
+    qDebug("%s: %s: %s: Exit", TraceTime::now().constData(), kSourcePath, kName);
+}
+
+// ---- IP type
+
+void ConnectSettingDlg::updateIpTypeComboBox()
+{
+    static const char* const kName = "updateIpTypeComboBox";
+    qDebug("%s: %s: %s: Entered", TraceTime::now().constData(), kSourcePath, kName);
+
+    if (!m_pComboBoxIptype) {
+        qDebug("%s: %s: %s: Memory not allocated for widgets",
+               TraceTime::now().constData(), kSourcePath, kName);
+        return;
+    }
+
+    m_pComboBoxIptype->clear();
+    const QStringList entries = QStringList()
+        << translate(QStringLiteral("IDS_SELECT_IPV4"))
+        << translate(QStringLiteral("IDS_SELECT_IPV6"))
+        << translate(QStringLiteral("IDS_SELECT_IPV4V6"));
+    m_pComboBoxIptype->addItems(entries);
+
+    const QString stored = CommonUtils::GetSettings(ipTypeGroup(), ipTypeKey());
+    QString selectedKey = QStringLiteral("IDS_SELECT_IPV4");
+    if (stored == QLatin1String("3"))
+        selectedKey = QStringLiteral("IDS_SELECT_IPV4V6");
+    else if (stored == QLatin1String("2"))
+        selectedKey = QStringLiteral("IDS_SELECT_IPV6");
+
+    const int position = entries.indexOf(translate(selectedKey));
+    if (position >= 0)
+        m_pComboBoxIptype->setCurrentIndex(position);
+
+    qDebug("%s: %s: %s: Exit", TraceTime::now().constData(), kSourcePath, kName);
+}
+
+void ConnectSettingDlg::onRadioButtonRSSClicked()
+{
+    if (!m_pGroupBoxIptype || !m_pComboBoxIptype)
+        return;
+    const int position = m_pComboBoxIptype->findData(translate(QStringLiteral("IDS_SELECT_IPV4")),
+                                                     Qt::DisplayRole,
+                                                     Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (position >= 0)
+        m_pComboBoxIptype->setCurrentIndex(position);
+    m_pComboBoxIptype->setEnabled(false);
+}
+
+void ConnectSettingDlg::onRadioButtonNDISClicked()
+{
+    if (m_pComboBoxIptype)
+        m_pComboBoxIptype->setEnabled(true);
+}
+
+// ---- Saving and applying
+
+bool ConnectSettingDlg::SaveConnectionSetting()
+{
+    static const char* const kName = "SaveConnectionSetting";
+    qDebug("<=== %s : %s : %s : Enter ", TraceTime::now().constData(), kSourcePath, kName);
+
+    m_bApplyOnShow = true;
+    if (!m_pConnectMgrUILogic)
+        return false;
+
+    if (m_bNdisSupported) {
+        if (!m_pRadioButtonRSS)
+            return false;
+        CommonUtils::SetSettings(connectGroup(), connectTypeKey(),
+                                 m_pRadioButtonRSS->isChecked() ? QStringLiteral("RAS")
+                                                                : QStringLiteral("NDIS"));
+    }
+
+    saveIpType();
+    handOverDefaultProfile();
+
+    if (m_pWidgetGeneralSetting)
+        m_pWidgetGeneralSetting->setParent(nullptr);
+    updateVisibilityFlag();
+
+    qDebug("<=== %s : %s : %s : Leave ", TraceTime::now().constData(), kSourcePath, kName);
+    return true;
+}
+
+// The value stored is decided by the card's dial type; only a card that offers every type lets
+// the user choose.
+void ConnectSettingDlg::saveIpType()
+{
+    static const char* const kName = "SaveConnectionSetting";
+    switch (m_iDialType) {
+    case ZOLT_DIALTYPE_ALL_TYPE: {
+        if (!m_pComboBoxIptype)
+            return;
+        const int index = m_pComboBoxIptype->currentIndex();
+        if (index == 1) {
+            CommonUtils::SetSettings(ipTypeGroup(), ipTypeKey(), QStringLiteral("2"));
+            qDebug("<=== %s : %s : %s :DataCard support ALL TYPE: %d ,and Set Dial_type in "
+                   "UserData is  %d ",
+                   TraceTime::now().constData(), kSourcePath, kName, 7, 2);
+            return;
+        }
+        const int value = index == 2 ? 3 : 0;
+        CommonUtils::SetSettings(ipTypeGroup(), ipTypeKey(), QString::number(value));
+        qDebug("<=== %s : %s : %s :DataCard support ALL TYPE :%d ,and Set Dial_type in "
+               "UserData is  %d ",
+               TraceTime::now().constData(), kSourcePath, kName, 7, value);
+        return;
+    }
+    case ZOLT_DIALTYPE_IPV6_ONLY:
+        CommonUtils::SetSettings(ipTypeGroup(), ipTypeKey(), QStringLiteral("2"));
+        qDebug("<=== %s : %s : %s :DataCard support IPV6-only: %d ,and Set Dial_type in "
+               "UserData is  %d ",
+               TraceTime::now().constData(), kSourcePath, kName, 2, 2);
+        return;
+    case ZOLT_DIALTYPE_IPV4V6_ONLY:
+        CommonUtils::SetSettings(ipTypeGroup(), ipTypeKey(), QStringLiteral("3"));
+        qDebug("<=== %s : %s : %s :DataCard support IPV4V6-only: %d ,and Set Dial_type in "
+               "UserData is  %d ",
+               TraceTime::now().constData(), kSourcePath, kName, 4, 3);
+        return;
+    case ZOLT_DIALTYPE_IPV4_ONLY:
+        CommonUtils::SetSettings(ipTypeGroup(), ipTypeKey(), QStringLiteral("0"));
+        qDebug("<=== %s : %s : %s :DataCard support IPV4-only: %d ,and Set Dial_type in "
+               "UserData is  %d ",
+               TraceTime::now().constData(), kSourcePath, kName, 1, 0);
+        return;
+    default:
+        CommonUtils::SetSettings(ipTypeGroup(), ipTypeKey(), QStringLiteral("0"));
+        qDebug("<=== %s : %s : %s :DataCard didn't support duiaip:  ,and Set default in "
+               "UserData is  %d ",
+               TraceTime::now().constData(), kSourcePath, kName, 0);
+        return;
+    }
+}
+
+void ConnectSettingDlg::handOverDefaultProfile()
+{
+    if (!m_pComboBoxProfile || m_pComboBoxProfile->count() == 0)
+        return;
+    const QString profile = m_pComboBoxProfile->currentText();
+    if (profile.isEmpty())
+        return;
+    if (SetDefaultProfile(profile) != 0)
+        return;
+
+    IPluginContainer* container = Startup::GetPluginContainer();
+    if (!container)
+        return;
+    QObject* plugin = container->GetPlugin(QString::fromLatin1(kNotifyPluginId), kNotifyInterfaceNo);
+    m_pNotifyService = plugin ? qobject_cast<INotifyService*>(plugin) : nullptr;
+    if (m_pNotifyService)
+        m_pNotifyService->SendNotify(QString::fromLatin1(kDialupPluginId), NTF_PROFILES_UPDATED,
+                                     nullptr, nullptr);
+}
+
+bool ConnectSettingDlg::applyConnectionSetting()
+{
+    static const char* const kName = "applyConnectionSetting";
+    _ZOLT_EN_DIALMODE dialMode = static_cast<_ZOLT_EN_DIALMODE>(0);
+
+    // The radio buttons follow the store only while the card offers both connection types.
+    bool setConnectionType = m_bNdisSupported;
+    if (!m_bNdisSupported && m_pConnectMgrUILogic) {
+        if (m_pConnectMgrUILogic->IsDeviceAvailable()
+            && m_pConnectMgrUILogic->GetSupportDialMode(&dialMode) != 0)
+            qDebug("<=== %s : %s : %s : Exit  GetSupportDialMode returned Error ",
+                   TraceTime::now().constData(), kSourcePath, kName);
+        if (dialModeValue(dialMode) == ZOLT_DIALMODE_RAS_NDIS) {
+            m_bNdisSupported = true;
+            setConnectionType = true;
+        }
+    }
+
+    if (setConnectionType) {
+        const QString stored = CommonUtils::GetSettings(connectGroup(), connectTypeKey());
+        if (!m_pRadioButtonRSS || !m_pRadioButtonNDIS)
+            return false;
+        if (stored == QLatin1String("RAS")) {
+            m_pRadioButtonRSS->setChecked(true);
+            onRadioButtonRSSClicked();
+        } else {
+            m_pRadioButtonNDIS->setChecked(true);
+            onRadioButtonNDISClicked();
+        }
+        if (IDialupUIService* dialup = GetDialUpPlugin())
+            setChoicesLocked(dialup->IsConnectionActive(QString()));
+    }
+
+    if (m_pComboBoxIptype)
+        updateIpTypeComboBox();
+    if (m_pComboBoxProfile)
+        updateComboBox();
+    return true;
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -71,7 +73,16 @@ private:
     void initUI();
     void release();
 
-    static ConnectSettingDlg* s_pInstance;
+    void watchTopWidget();
+    void forgetWidgets();
+    void updateVisibilityFlag();
+    void setChoicesLocked(bool locked);
+    void saveIpType();
+    void handOverDefaultProfile();
+    static void waitForDeviceEvents();
+
+    // Atomic: the device-event callback reads it on the library's threads.
+    static std::atomic<ConnectSettingDlg*> s_pInstance;
 
     QWidget* m_pWidgetGeneralSetting;
     QVBoxLayout* m_pVLayoutWidgetGeneralSetting;
@@ -95,4 +106,9 @@ private:
     QString m_defaultProfile;
     INotifyService* m_pNotifyService;
     int m_iDialType;
+
+    // Kept by the user-interface thread for the device-event callback: the top widget exists
+    // and is not visible.
+    std::atomic<bool> m_bTopWidgetHidden;
+    QObject* m_pShowHideWatcher;
 };
