@@ -1,0 +1,90 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ConnectMgrUIPlugin</name>
+    <message>
+        <source>IDS_SETTING_NAME</source>
+        <translation>Verbindung</translation>
+    </message>
+    <message>
+        <source>IDS_CONNECT_TYPE_GROUP</source>
+        <translation>Verbindungsart</translation>
+    </message>
+    <message>
+        <source>IDS_CONNECT_TYPE_CHECK_RSA</source>
+        <translation>Einwahl (RAS)</translation>
+    </message>
+    <message>
+        <source>IDS_CONNECT_TYPE_CHECK_NDIS</source>
+        <translation>Netzwerkadapter (NDIS)</translation>
+    </message>
+    <message>
+        <source>IDS_CONNECT_DIALTYPE</source>
+        <translation>IP-Typ</translation>
+    </message>
+    <message>
+        <source>IDS_CONNECT_LABEL_IPTYPE</source>
+        <translation>IP-Typ:</translation>
+    </message>
+    <message>
+        <source>IDS_CONNECT_DEFAULTPROFILE</source>
+        <translation>Standardprofil</translation>
+    </message>
+    <message>
+        <source>IDS_CONNECT_LABEL_PROFILE</source>
+        <translation>Profil:</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_IPV4</source>
+        <translation>IPv4</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_IPV6</source>
+        <translation>IPv6</translation>
+    </message>
+    <message>
+        <source>IDS_SELECT_IPV4V6</source>
+        <translation>IPv4v6</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectMgrHost</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Connection manager (reference host)</source>
+        <translation>Verbindungsmanager (Referenz-Host)</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>Modul:</translation>
+    </message>
+    <message>
+        <source>Settings file:</source>
+        <translation>Einstellungsdatei:</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+</context>
+</TS>
