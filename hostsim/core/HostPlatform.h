@@ -12,18 +12,23 @@ class HOSTCORE_EXPORT HostPlatform
 {
 public:
     // Opens the settings store on an INI file. Values written before are kept in that file.
-    // Returns false (and keeps the previous store) when the file exists but cannot be parsed.
+    // Returns false (and keeps the previous store) when the file exists but cannot be parsed,
+    // or when it cannot be read or written; the file is then left as it is. Until a file is
+    // set, the store uses a file in a temporary folder that is removed at the end of the process.
     static bool setSettingsFile(const QString& path);
     static QString settingsFile();
-    // The status of the last open or write of the store (QSettings::NoError when fine).
+    // The status of the last open or write of the store (QSettings::NoError when fine). A
+    // FormatError or AccessError after a write means the value is held in memory only.
     static QSettings::Status settingsStatus();
-    // Writes pending changes to the file.
+    // Writes pending changes to the file (every write already goes to it at once; this retries
+    // values that could not be written).
     static void syncSettings();
 
     // The container that Startup::GetPluginContainer returns while it is available.
     static PluginContainer* container();
-    // false: Startup::GetPluginContainer returns null.
+    // false: Startup::GetPluginContainer returns null. Both are safe on any thread.
     static void setContainerAvailable(bool available);
+    static bool containerAvailable();
 
     // Loads the translations for a language ("en", "de", "zh_CN") from the folder of .qm files.
     // Returns false if no file was found for the language; texts then come back as their keys.

@@ -1,0 +1,208 @@
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+SettingsStore& SettingsStore::instance()
+{
+    static SettingsStore store;
+    return store;
+}
+
+SettingsStore::SettingsStore()
+    : m_status(QSettings::NoError)
+    , m_fileSize(-1)
+    , m_fileExisted(false)
+{
+}
+
+SettingsStore::~SettingsStore()
+{
+    // The settings go before the folder that may hold their file.
+    m_settings.reset();
+    m_defaultDir.reset();
+}
+
+QString SettingsStore::value(const QString& group, const QString& key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    const auto unwritten = m_unwritten.constFind(Entry(group, key));
+    if (unwritten != m_unwritten.constEnd())
+        return unwritten.value();
+    if (!m_settings || key.isEmpty())
+        return QString();
+    const QVariant stored = m_settings->value(fullKey(group, key));
+    // A hand-written value with unquoted commas reads as a list.
+    if (stored.type() == QVariant::StringList)
+        return stored.toStringList().join(QStringLiteral(", "));
+    return stored.toString();
+}
+
+void SettingsStore::setValue(const QString& group, const QString& key, const QString& value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    if (key.isEmpty())
+        return;
+    if (!writeToFile(group, key, value))
+        m_unwritten.insert(Entry(group, key), value);
+}
+
+bool SettingsStore::open(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const QSettings::Status usable = usability(path);
+    if (usable != QSettings::NoError) {
+        m_status = usable;
+        return false;
+    }
+    std::unique_ptr<QSettings> candidate(new QSettings(path, QSettings::IniFormat));
+    if (candidate->status() != QSettings::NoError || !candidate->isWritable()) {
+        m_status = candidate->status() != QSettings::NoError ? candidate->status()
+                                                              : QSettings::AccessError;
+        // Nothing was set on the candidate, so dropping it writes nothing.
+        return false;
+    }
+    if (m_settings)
+        m_settings->sync();
+    m_settings = std::move(candidate);
+    m_unwritten.clear();
+    m_status = QSettings::NoError;
+    rememberFileState();
+    return true;
+}
+
+QString SettingsStore::fileName()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    return m_settings ? m_settings->fileName() : QString();
+}
+
+QSettings::Status SettingsStore::status()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_status;
+}
+
+void SettingsStore::sync()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureOpen();
+    retryUnwritten();
+}
+
+void SettingsStore::ensureOpen()
+{
+    if (!m_settings && !m_defaultDir)
+        openDefault();
+}
+
+// Until the host names its file, the store lives in a file of a temporary folder that is
+// removed when the process ends.
+void SettingsStore::openDefault()
+{
+    m_defaultDir.reset(new QTemporaryDir(QDir::tempPath()
+                                         + QStringLiteral("/connectmgr-settings-XXXXXX")));
+    if (!m_defaultDir->isValid()) {
+        // No file at all: values are kept in memory only.
+        m_status = QSettings::AccessError;
+        return;
+    }
+    m_settings.reset(new QSettings(m_defaultDir->filePath(QStringLiteral("settings.ini")),
+                                   QSettings::IniFormat));
+    m_status = m_settings->status();
+    rememberFileState();
+}
+
+QSettings::Status SettingsStore::usability(const QString& path)
+{
+    if (path.isEmpty())
+        return QSettings::AccessError;
+    const QFileInfo file(path);
+    if (file.exists())
+        return file.isFile() && file.isReadable() && file.isWritable() ? QSettings::NoError
+                                                                       : QSettings::AccessError;
+    const QFileInfo folder(file.absolutePath());
+    if (folder.exists() && !(folder.isDir() && folder.isWritable()))
+        return QSettings::AccessError;
+    return QSettings::NoError;
+}
+
+bool SettingsStore::fileChangedSinceWrite() const
+{
+    const QFileInfo file(m_settings->fileName());
+    if (file.exists() != m_fileExisted)
+        return true;
+    return file.exists() && (file.size() != m_fileSize || file.lastModified() != m_fileModified);
+}
+
+// Parses the file as it is now on disk, without writing to it.
+QSettings::Status SettingsStore::fileStatus() const
+{
+    const QString path = m_settings->fileName();
+    if (!QFileInfo::exists(path))
+        return usability(path);
+    const QSettings::Status usable = usability(path);
+    if (usable != QSettings::NoError)
+        return usable;
+    QSettings probe(path, QSettings::IniFormat);
+    return probe.status();
+}
+
+void SettingsStore::rememberFileState()
+{
+    const QFileInfo file(m_settings->fileName());
+    m_fileExisted = file.exists();
+    m_fileSize = m_fileExisted ? file.size() : -1;
+    m_fileModified = m_fileExisted ? file.lastModified() : QDateTime();
+}
+
+bool SettingsStore::writeToFile(const QString& group, const QString& key, const QString& value)
+{
+    if (!m_settings)
+        return false;
+    // Someone else changed the file: QSettings would merge it and rewrite whatever it could
+    // parse, so an unparsable file would lose the lines it did not understand.
+    if (fileChangedSinceWrite()) {
+        const QSettings::Status onDisk = fileStatus();
+        if (onDisk != QSettings::NoError) {
+            m_status = onDisk;
+            return false;
+        }
+    }
+    m_settings->setValue(fullKey(group, key), value);
+    m_settings->sync();
+    m_status = m_settings->status();
+    rememberFileState();
+    m_unwritten.remove(Entry(group, key));
+    return m_status == QSettings::NoError;
+}
+
+void SettingsStore::retryUnwritten()
+{
+    if (!m_settings)
+        return;
+    if (m_unwritten.isEmpty()) {
+        if (!fileChangedSinceWrite() || fileStatus() == QSettings::NoError) {
+            m_settings->sync();
+            m_status = m_settings->status();
+            rememberFileState();
+        }
+        return;
+    }
+    const QHash<Entry, QString> pending = m_unwritten;
+    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
+        if (!writeToFile(it.key().first, it.key().second, it.value()))
+            m_unwritten.insert(it.key(), it.value());
+    }
+}
+
+QString SettingsStore::fullKey(const QString& group, const QString& key)
+{
+    return group.isEmpty() ? key : group + QLatin1Char('/') + key;
+}
