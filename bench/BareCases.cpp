@@ -1,0 +1,171 @@
+#include "BareCases.h"
+
+#include "BareEventSource.h"
+#include "BarePage.h"
+#include "BenchData.h"
+#include "BenchPlatform.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+const char* const Source = "../../src/ConnectMgrUIPlugin/ConnectSettingDlg.cpp";
+
+std::unique_ptr<BarePage> s_page;
+QComboBox::SizeAdjustPolicy s_policy = QComboBox::AdjustToContentsOnFirstShow;
+
+void startPage(BenchPlatform& platform)
+{
+    s_page.reset(new BarePage(s_policy));
+    s_page->setProfiles(platform.profiles(), platform.defaultProfile());
+    // The stored state of the platform: "NDIS" and IP type "2" (the second entry).
+    s_page->setStoredState(false, 1);
+}
+
+void stopPage()
+{
+    s_page.reset();
+    BenchPlatform::settle();
+}
+
+void show(BenchPlatform& platform)
+{
+    s_page->show(platform.container(), BenchData::pageRect());
+}
+
+BenchCase firstShow(BenchPlatform& platform, const QString& name, int profiles)
+{
+    BenchCase c;
+    c.name = name;
+    c.setUp = [&platform, profiles]() { platform.setProfiles(profiles); };
+    c.before = [&platform]() { startPage(platform); };
+    c.region = [&platform]() {
+        show(platform);
+        platform.container()->grab();
+    };
+    c.after = stopPage;
+    c.tearDown = [&platform]() { platform.setProfiles(10); };
+    return c;
+}
+
+BenchCase showAfterCancel(BenchPlatform& platform)
+{
+    BenchCase c;
+    c.name = QStringLiteral("show_after_cancel");
+    c.setUp = [&platform]() {
+        startPage(platform);
+        show(platform);
+        s_page->detach();
+        BenchPlatform::settle();
+    };
+    c.region = [&platform]() { show(platform); };
+    c.after = []() {
+        s_page->detach();
+        BenchPlatform::settle();
+    };
+    c.tearDown = stopPage;
+    return c;
+}
+
+BenchCase save(BenchPlatform& platform)
+{
+    BenchCase c;
+    c.name = QStringLiteral("save");
+    c.setUp = [&platform]() { startPage(platform); };
+    c.before = [&platform]() {
+        show(platform);
+        BenchPlatform::settle();
+    };
+    c.region = []() { s_page->save(); };
+    c.after = BenchPlatform::settle;
+    c.tearDown = stopPage;
+    return c;
+}
+
+BenchCase deviceEvent(BenchPlatform& platform)
+{
+    // Owned by the set-up of a run, like the page.
+    static std::unique_ptr<BareEventSource> source;
+    BenchCase c;
+    c.name = QStringLiteral("device_event");
+    c.setUp = [&platform]() {
+        startPage(platform);
+        show(platform);
+        BenchPlatform::settle();
+        source.reset(new BareEventSource);
+        QObject::connect(source.get(), &BareEventSource::deviceChange, s_page.get(),
+                         &BarePage::updateConnectType);
+        QObject::connect(source.get(), &BareEventSource::deviceChange, s_page.get(),
+                         &BarePage::apply);
+    };
+    c.region = []() {
+        const int before = s_page->appliedCount();
+        source->post();
+        while (s_page->appliedCount() == before) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    };
+    c.after = BenchPlatform::settle;
+    c.tearDown = []() {
+        source.reset();
+        stopPage();
+    };
+    return c;
+}
+
+BenchCase updateComboBox(BenchPlatform& platform, int profiles)
+{
+    BenchCase c;
+    c.name = QStringLiteral("updateComboBox/%1").arg(profiles);
+    c.setUp = [&platform, profiles]() {
+        platform.setProfiles(profiles);
+        startPage(platform);
+        show(platform);
+        BenchPlatform::settle();
+    };
+    c.region = []() {
+        s_page->fillProfiles();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    c.after = BenchPlatform::settle;
+    c.tearDown = [&platform]() {
+        stopPage();
+        platform.setProfiles(10);
+    };
+    return c;
+}
+
+BenchCase traceLine()
+{
+    BenchCase c;
+    c.name = QStringLiteral("trace_line_x100");
+    c.region = []() {
+        for (int i = 0; i < 100; ++i) {
+            qDebug("%s: %s: %s: Entered", "12:34:56:789", Source, "ShowConnectionSettingDialog");
+        }
+    };
+    return c;
+}
+
+} // namespace
+
+QList<BenchCase> bareCases(BenchPlatform& platform, QComboBox::SizeAdjustPolicy profilePolicy)
+{
+    s_policy = profilePolicy;
+    return QList<BenchCase>()
+        << firstShow(platform, QStringLiteral("first_show_painted"), 10)
+        << showAfterCancel(platform)
+        << save(platform)
+        << deviceEvent(platform)
+        << updateComboBox(platform, 10)
+        << updateComboBox(platform, 1000)
+        << updateComboBox(platform, 10000)
+        << firstShow(platform, QStringLiteral("first_show_painted/1000_profiles"), 1000)
+        << firstShow(platform, QStringLiteral("first_show_painted/10000_profiles"), 10000)
+        << traceLine();
+}

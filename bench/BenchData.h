@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// The data every benchmark host shares, module and bare alike.
+namespace BenchData {
+
+// Profile names "Profile 1" ... "Profile n".
+inline QStringList profileNames(int count)
+{
+    QStringList names;
+    names.reserve(count);
+    for (int i = 1; i <= count; ++i) {
+        names << QStringLiteral("Profile %1").arg(i);
+    }
+    return names;
+}
+
+// The default profile: the one in the middle, so that finding it walks half the list.
+inline QString defaultOf(const QStringList& profiles)
+{
+    return profiles.isEmpty() ? QString() : profiles.at(profiles.size() / 2);
+}
+
+// The page's rectangle in the host's container.
+inline QRect pageRect()
+{
+    return QRect(10, 10, 560, 210);
+}
+
+} // namespace BenchData

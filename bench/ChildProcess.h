@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+// Runs a program to its end and reports its wall time and peak memory (ru_maxrss of wait4).
+// Its output goes to /dev/null.
+class ChildProcess
+{
+public:
+    struct Result
+    {
+        bool ok = false;
+        double seconds = 0;
+        long maxRssKiB = 0;
+    };
+
+    static Result run(const QString& program, const QStringList& arguments);
+};
