@@ -1,6 +1,9 @@
 #include "SettingsStore.h"
 
+#include "IniFileCheck.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -124,9 +127,15 @@ QSettings::Status SettingsStore::usability(const QString& path)
     if (path.isEmpty())
         return QSettings::AccessError;
     const QFileInfo file(path);
-    if (file.exists())
-        return file.isFile() && file.isReadable() && file.isWritable() ? QSettings::NoError
-                                                                       : QSettings::AccessError;
+    if (file.exists()) {
+        if (!file.isFile() || !file.isReadable() || !file.isWritable())
+            return QSettings::AccessError;
+        QFile contents(path);
+        if (!contents.open(QIODevice::ReadOnly))
+            return QSettings::AccessError;
+        return IniFileCheck::keepsEveryLine(contents.readAll()) ? QSettings::NoError
+                                                                : QSettings::FormatError;
+    }
     const QFileInfo folder(file.absolutePath());
     if (folder.exists() && !(folder.isDir() && folder.isWritable()))
         return QSettings::AccessError;
