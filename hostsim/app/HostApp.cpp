@@ -1,0 +1,170 @@
+#include "HostApp.h"
+
+#include "DevSrvSim.h"
+#include "HostGeneralPage.h"
+#include "HostPlatform.h"
+#include "HostSettingsDialog.h"
+#include "NotifyCodes.h"
+#include "SiblingSet.h"
+#include "SimulatorPanel.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdio>
+
+HostApp::HostApp(const HostOptions& options, QObject* parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_siblings(nullptr)
+    , m_dialog(nullptr)
+    , m_panel(nullptr)
+{
+}
+
+HostApp::~HostApp()
+{
+    shutDown();
+    delete m_panel;
+    delete m_dialog;
+    delete m_siblings;
+}
+
+bool HostApp::start()
+{
+    const QString path = m_options.settingsPath.isEmpty() ? HostOptions::defaultSettingsPath()
+                                                          : m_options.settingsPath;
+    if (!m_settings.open(path))
+        report(m_settings.problem());
+    seedPlatform();
+    if (!HostPlatform::setLanguage(m_options.language, m_options.translationsFolder))
+        report(QStringLiteral("No translations for '%1' in %2; the texts show their keys.")
+                   .arg(m_options.language, m_options.translationsFolder));
+
+    m_panel = new SimulatorPanel(m_siblings);
+    m_dialog = new HostSettingsDialog;
+    if (!m_module.load(m_options.modulePath))
+        report(m_module.errorString());
+    m_dialog->setModulePage(m_module.settingPage());
+    m_dialog->generalPage()->setInfo(m_module.path(), m_settings.path());
+    m_dialog->setStatus(m_problems);
+    m_panel->selectLanguage(HostPlatform::language());
+
+    connect(m_panel, &SimulatorPanel::notifyModule, this, &HostApp::notifyModule);
+    connect(m_panel, &SimulatorPanel::languageChosen, this, &HostApp::setLanguage);
+    connect(m_panel, &SimulatorPanel::openDialogRequested, this, &HostApp::openDialog);
+    connect(m_dialog, &HostSettingsDialog::settingsSaved, this, &HostApp::saved);
+    return m_problems.isEmpty();
+}
+
+void HostApp::showWindows()
+{
+    if (!m_dialog || !m_panel)
+        return;
+    m_dialog->open();
+    const QRect available = QGuiApplication::primaryScreen()
+                                ? QGuiApplication::primaryScreen()->availableGeometry()
+                                : QRect(0, 0, 1600, 900);
+    m_dialog->move(available.topLeft() + QPoint(20, 20));
+    m_panel->move(m_dialog->frameGeometry().topRight() + QPoint(20, 0));
+    m_panel->show();
+}
+
+void HostApp::shutDown()
+{
+    // The dialog lets go of the page (closing it) before the module is destroyed.
+    if (m_dialog)
+        m_dialog->setModulePage(nullptr);
+    m_module.shutDown();
+    m_settings.sync();
+}
+
+HostSettingsDialog* HostApp::dialog() const
+{
+    return m_dialog;
+}
+
+SimulatorPanel* HostApp::panel() const
+{
+    return m_panel;
+}
+
+SiblingSet* HostApp::siblings() const
+{
+    return m_siblings;
+}
+
+HostModule& HostApp::module()
+{
+    return m_module;
+}
+
+HostSettingsFile& HostApp::settingsFile()
+{
+    return m_settings;
+}
+
+const HostOptions& HostApp::options() const
+{
+    return m_options;
+}
+
+bool HostApp::setLanguage(const QString& code)
+{
+    const bool loaded = HostPlatform::setLanguage(code, m_options.translationsFolder);
+    if (!loaded)
+        report(QStringLiteral("No translations for '%1' in %2.")
+                   .arg(code, m_options.translationsFolder));
+    m_module.notify(NTF_LANGUAGE_CHANGED);
+    if (m_dialog) {
+        m_dialog->retranslate();
+        m_dialog->setStatus(m_problems);
+    }
+    if (m_panel)
+        m_panel->selectLanguage(HostPlatform::language());
+    return loaded;
+}
+
+int HostApp::notifyModule(int code)
+{
+    return m_module.notify(code);
+}
+
+void HostApp::openDialog()
+{
+    if (m_dialog)
+        m_dialog->open();
+}
+
+void HostApp::saved()
+{
+    if (!m_settings.sync() && m_dialog) {
+        report(m_settings.problem());
+        m_dialog->setStatus(m_problems);
+    }
+    if (m_panel)
+        m_panel->refresh();
+}
+
+// A fresh card (usable, dial-up and NDIS, all IP types) and three dial-up profiles.
+void HostApp::seedPlatform()
+{
+    DevSrvSim::reset();
+    HostPlatform::setContainerAvailable(true);
+    m_siblings = new SiblingSet(HostPlatform::container());
+    m_siblings->netConnect.setProfiles(QStringList() << QStringLiteral("Internet")
+                                                     << QStringLiteral("Business")
+                                                     << QStringLiteral("Roaming"));
+    m_siblings->netConnect.setDefaultName(QStringLiteral("Internet"));
+}
+
+void HostApp::report(const QString& problem)
+{
+    if (problem.isEmpty() || m_problems.contains(problem))
+        return;
+    // Not through qWarning: the trace view is for the module's lines.
+    fprintf(stderr, "connectmgr-host: %s\n", qPrintable(problem));
+    if (!m_problems.isEmpty())
+        m_problems += QLatin1Char('\n');
+    m_problems += problem;
+}

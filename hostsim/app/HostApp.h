@@ -1,0 +1,59 @@
+#pragma once
+
+#include "HostModule.h"
+#include "HostOptions.h"
+#include "HostSettingsFile.h"
+
+#include <QObject>
+#include <QString>
+
+class HostSettingsDialog;
+class SiblingSet;
+class SimulatorPanel;
+
+// The reference host: the simulated platform, the loaded module, the settings dialog and the
+// simulator panel, wired together. The module is shut down before the windows go.
+class HostApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HostApp(const HostOptions& options, QObject* parent = nullptr);
+    ~HostApp() override;
+
+    // Opens the settings file, sets up the platform, loads the module and builds the windows.
+    // Problems are shown in the dialog's status line; returns false if there was one.
+    bool start();
+    // The dialog, with the panel beside it.
+    void showWindows();
+    // UnSDKRegisterEvent and Destroy; the windows stay until the host is deleted.
+    void shutDown();
+
+    HostSettingsDialog* dialog() const;
+    SimulatorPanel* panel() const;
+    SiblingSet* siblings() const;
+    HostModule& module();
+    HostSettingsFile& settingsFile();
+    const HostOptions& options() const;
+
+public slots:
+    // Loads the translations, tells the module and renews the host's own texts.
+    bool setLanguage(const QString& code);
+    int notifyModule(int code);
+    void openDialog();
+
+private slots:
+    void saved();
+
+private:
+    void seedPlatform();
+    void report(const QString& problem);
+
+    HostOptions m_options;
+    HostSettingsFile m_settings;
+    HostModule m_module;
+    SiblingSet* m_siblings;
+    HostSettingsDialog* m_dialog;
+    SimulatorPanel* m_panel;
+    QString m_problems;
+};

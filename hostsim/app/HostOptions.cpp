@@ -1,0 +1,106 @@
+#include "HostOptions.h"
+
+#include "HostPlatform.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+const char* const HostOptions::SettingsVariable = "CONNECTMGR_HOST_SETTINGS";
+
+HostOptions::HostOptions()
+    : modulePath(defaultModulePath())
+    , language(QStringLiteral("en"))
+    , translationsFolder(HostPlatform::defaultTranslationsFolder())
+    , m_helpRequested(false)
+{
+}
+
+bool HostOptions::parse(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Reference host of the connection manager: a settings dialog that loads the "
+        "ConnectMgrUIPlugin module, beside a panel that drives a simulated data card."));
+    const QCommandLineOption help(QStringList() << QStringLiteral("h") << QStringLiteral("help"),
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption module(QStringLiteral("module"),
+                                    QStringLiteral("The module to load (default: %1).")
+                                        .arg(defaultModulePath()),
+                                    QStringLiteral("path"));
+    const QCommandLineOption settings(
+        QStringLiteral("settings"),
+        QStringLiteral("The host's settings file (default: $%1, else %2).")
+            .arg(QLatin1String(SettingsVariable), defaultSettingsPath()),
+        QStringLiteral("file"));
+    const QCommandLineOption lang(QStringLiteral("language"),
+                                  QStringLiteral("en, de or zh_CN (default: en)."),
+                                  QStringLiteral("code"), QStringLiteral("en"));
+    const QCommandLineOption qm(QStringLiteral("translations"),
+                                QStringLiteral("Folder of the compiled translations."),
+                                QStringLiteral("folder"));
+    const QCommandLineOption tour(
+        QStringLiteral("tour"),
+        QStringLiteral("Run the scripted tour, write one picture per state into the folder, "
+                       "and quit."),
+        QStringLiteral("folder"));
+    parser.addOption(help);
+    parser.addOption(module);
+    parser.addOption(settings);
+    parser.addOption(lang);
+    parser.addOption(qm);
+    parser.addOption(tour);
+
+    if (!parser.parse(arguments)) {
+        m_message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
+        return false;
+    }
+    if (parser.isSet(help)) {
+        m_helpRequested = true;
+        m_message = parser.helpText();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        m_message = QStringLiteral("Unexpected argument: %1\n%2")
+                        .arg(parser.positionalArguments().first(), parser.helpText());
+        return false;
+    }
+
+    if (parser.isSet(module))
+        modulePath = parser.value(module);
+    const QString fromEnvironment = qEnvironmentVariable(SettingsVariable);
+    if (parser.isSet(settings))
+        settingsPath = parser.value(settings);
+    else if (!fromEnvironment.isEmpty())
+        settingsPath = fromEnvironment;
+    language = parser.value(lang);
+    if (parser.isSet(qm))
+        translationsFolder = parser.value(qm);
+    if (parser.isSet(tour))
+        tourFolder = parser.value(tour);
+    return true;
+}
+
+QString HostOptions::message() const
+{
+    return m_message;
+}
+
+bool HostOptions::helpRequested() const
+{
+    return m_helpRequested;
+}
+
+QString HostOptions::defaultModulePath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/../lib/libConnectMgrUIPlugin.so"));
+}
+
+QString HostOptions::defaultSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+           + QStringLiteral("/settings.ini");
+}

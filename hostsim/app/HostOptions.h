@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The reference host's command line and environment.
+class HostOptions
+{
+public:
+    HostOptions();
+
+    // Reads the arguments (the program name first) and CONNECTMGR_HOST_SETTINGS. Returns false
+    // with a message for the user when the arguments are wrong or help was asked for.
+    bool parse(const QStringList& arguments);
+    QString message() const;
+    bool helpRequested() const;
+
+    QString modulePath;       // the module to load
+    QString settingsPath;     // the host's settings file; empty: the user's configuration folder
+    QString language;         // "en", "de" or "zh_CN"
+    QString translationsFolder;
+    QString tourFolder;       // non-empty: run the scripted tour into this folder and quit
+
+    // <folder of the executable>/../lib/libConnectMgrUIPlugin.so
+    static QString defaultModulePath();
+    // settings.ini in the user's configuration folder for this application.
+    static QString defaultSettingsPath();
+    static const char* const SettingsVariable;
+
+private:
+    QString m_message;
+    bool m_helpRequested;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class HostApp;
+class PageProbe;
+
+// A scripted walk through the page's states: each step drives the simulated platform (or clicks
+// the page as a user would), waits until the page shows the state, and writes a picture of the
+// whole settings dialog.
+class HostTour
+{
+public:
+    HostTour(HostApp* app, const QString& folder);
+
+    // Writes every picture and tour.txt; false with errorString() if a state did not settle
+    // or a picture could not be written (the other pictures are still written).
+    bool run();
+    QString errorString() const;
+    QString folder() const;
+    // The pictures written, as full paths, in tour order.
+    QStringList pictures() const;
+
+    static QStringList fileNames();
+
+private:
+    typedef std::function<void()> Action;
+    typedef std::function<bool(const PageProbe&)> Condition;
+
+    bool openPage();
+    void step(const QString& fileName, const QString& description, const Action& action,
+              const Condition& settled);
+    // A device event from the library's thread, and the page's queued reaction to it.
+    void deviceEvent();
+    bool waitFor(const std::function<bool()>& condition, int timeoutMs);
+    bool grab(const QString& fileName);
+    void fail(const QString& text);
+    void setConnection(bool active);
+    bool textsIn(const PageProbe& probe) const;
+
+    HostApp* m_app;
+    QString m_folder;
+    QStringList m_pictures;
+    QStringList m_index;
+    QStringList m_errors;
+};
