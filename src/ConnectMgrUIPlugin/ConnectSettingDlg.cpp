@@ -345,6 +345,8 @@ void ConnectSettingDlg::forgetWidgets()
     m_pGroupBoxProfile = nullptr;
     m_pVLayoutWidgetGeneralSetting = nullptr;
     m_pWidgetGeneralSetting = nullptr;
+    // New widgets hold nothing yet: the next show fills them from the store.
+    m_bApplyOnShow = true;
     updateVisibilityFlag();
 }
 
