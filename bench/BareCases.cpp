@@ -19,12 +19,17 @@ const char* const Source = "../../src/ConnectMgrUIPlugin/ConnectSettingDlg.cpp";
 std::unique_ptr<BarePage> s_page;
 QComboBox::SizeAdjustPolicy s_policy = QComboBox::AdjustToContentsOnFirstShow;
 
-void startPage(BenchPlatform& platform)
+void startPage(BenchPlatform& platform, QComboBox::SizeAdjustPolicy policy)
 {
-    s_page.reset(new BarePage(s_policy));
+    s_page.reset(new BarePage(policy));
     s_page->setProfiles(platform.profiles(), platform.defaultProfile());
     // The stored state of the platform: "NDIS" and IP type "2" (the second entry).
     s_page->setStoredState(false, 1);
+}
+
+void startPage(BenchPlatform& platform)
+{
+    startPage(platform, s_policy);
 }
 
 void stopPage()
@@ -38,12 +43,16 @@ void show(BenchPlatform& platform)
     s_page->show(platform.container(), BenchData::pageRect());
 }
 
-BenchCase firstShow(BenchPlatform& platform, const QString& name, int profiles)
+// With qtDefault the twin keeps Qt's default size policy for the profile combo box, which
+// measures every entry on the first show: the reference for what the module's policy saves.
+BenchCase firstShow(BenchPlatform& platform, const QString& name, int profiles, bool qtDefault = false)
 {
     BenchCase c;
     c.name = name;
     c.setUp = [&platform, profiles]() { platform.setProfiles(profiles); };
-    c.before = [&platform]() { startPage(platform); };
+    c.before = [&platform, qtDefault]() {
+        startPage(platform, qtDefault ? QComboBox::AdjustToContentsOnFirstShow : s_policy);
+    };
     c.region = [&platform]() {
         show(platform);
         platform.container()->grab();
@@ -167,5 +176,7 @@ QList<BenchCase> bareCases(BenchPlatform& platform, QComboBox::SizeAdjustPolicy 
         << updateComboBox(platform, 10000)
         << firstShow(platform, QStringLiteral("first_show_painted/1000_profiles"), 1000)
         << firstShow(platform, QStringLiteral("first_show_painted/10000_profiles"), 10000)
+        << firstShow(platform, QStringLiteral("first_show_painted/10000_profiles_vs_qt_default_policy"),
+                     10000, true)
         << traceLine();
 }

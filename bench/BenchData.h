@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,24 @@ inline QString defaultOf(const QStringList& profiles)
 inline QRect pageRect()
 {
     return QRect(10, 10, 560, 210);
+}
+
+// Writes the process's peak resident memory ("VmHWM: <n> kB") to standard output. The parent
+// cannot learn it from wait4: a spawned child's ru_maxrss starts from the parent's.
+inline void printPeakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            QFile out;
+            if (out.open(stdout, QIODevice::WriteOnly)) {
+                out.write(line + '\n');
+            }
+        }
+    }
 }
 
 } // namespace BenchData

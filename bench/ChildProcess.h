@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-// Runs a program to its end and reports its wall time and peak memory (ru_maxrss of wait4).
-// Its output goes to /dev/null.
+// Runs a program to its end and reports its wall time and the peak memory that it writes as a
+// "VmHWM: <n> kB" line on its standard output. Its error output goes to /dev/null.
 class ChildProcess
 {
 public:

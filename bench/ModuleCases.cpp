@@ -185,6 +185,8 @@ QList<BenchCase> moduleCases(BenchPlatform& platform)
         << updateComboBox(platform, 10000)
         << firstShow(platform, QStringLiteral("first_show_painted/1000_profiles"), 1000)
         << firstShow(platform, QStringLiteral("first_show_painted/10000_profiles"), 10000)
+        << firstShow(platform, QStringLiteral("first_show_painted/10000_profiles_vs_qt_default_policy"),
+                     10000)
         << traceLine();
 }
 

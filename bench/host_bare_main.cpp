@@ -32,5 +32,6 @@ int main(int argc, char** argv)
 
     page.show(&container, BenchData::pageRect());
     container.grab();
+    BenchData::printPeakMemory();
     return 0;
 }

@@ -45,6 +45,7 @@ int main(int argc, char** argv)
     container.show();
     page->ShowSettingDialog(&container, BenchData::pageRect());
     container.grab();
+    BenchData::printPeakMemory();
 
     plugin->UnSDKRegisterEvent();
     plugin->Destroy();
