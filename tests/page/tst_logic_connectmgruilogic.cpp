@@ -51,18 +51,17 @@ QString line(const QString& channel, const QString& format, const QString& name)
     return channel + QLatin1Char(' ') + format.arg(QStringLiteral("<time>"), kPath, name);
 }
 
-int32_t value(_ZOLT_EN_DIALMODE mode)
+// The variable may hold a value that is no enumerator: never load it as the enumeration.
+int32_t value(const _ZOLT_EN_DIALMODE& mode)
 {
     int32_t result = 0;
     std::memcpy(&result, &mode, sizeof result);
     return result;
 }
 
-_ZOLT_EN_DIALMODE mode(int32_t value)
+void assign(_ZOLT_EN_DIALMODE* mode, int32_t value)
 {
-    _ZOLT_EN_DIALMODE result;
-    std::memcpy(&result, &value, sizeof result);
-    return result;
+    std::memcpy(mode, &value, sizeof value);
 }
 } // namespace
 
@@ -175,7 +174,8 @@ void tst_ConnectMgrUILogic::getSupportDialMode()
     DevSrvSim::setFailure(DevSrvSim::GetDialMode, failure);
     DevSrvSim::setWrittenOnFailure(DevSrvSim::GetDialMode, writesOnFailure, libraryMode);
 
-    _ZOLT_EN_DIALMODE dialMode = mode(preset);
+    _ZOLT_EN_DIALMODE dialMode;
+    assign(&dialMode, preset);
     TraceCapture traces;
     QCOMPARE(m_logic->GetSupportDialMode(&dialMode), result);
     QCOMPARE(value(dialMode), modeAfter);

@@ -320,16 +320,17 @@ void tst_PageDevice::manyLibraryThreadsWhilePagesComeAndGo()
 
     const int32_t codes[] = { 6011, 6014, 6016, 6012 };
     for (int cycle = 0; cycle < 40; ++cycle) {
+        QVERIFY(f->show(QRect(cycle, cycle, 300, 200)));
+        // Some events reach the shown page; the rest race with what follows.
+        const uint64_t handled = DevSrvSim::handledCount();
         DevSrvSim::postEventsFromThreads(4, 50, codes, 4, uint32_t(cycle));
-        for (int step = 0; step < 4; ++step) {
-            QVERIFY(f->show(QRect(step, step, 300, 200)));
-            QCoreApplication::processEvents();
-            if (step == 1)
-                f->page()->closePage();
-            if (step == 2)
-                f->page()->SaveConnectionSetting();
-            QCoreApplication::processEvents();
-        }
+        QTRY_VERIFY(DevSrvSim::handledCount() > handled);
+        f->page()->closePage();
+        QCoreApplication::processEvents();
+        QVERIFY(f->show());
+        f->page()->SaveConnectionSetting();
+        QCoreApplication::processEvents();
+        QVERIFY(f->show());
         if (cycle % 5 == 0)
             f->deleteContainer();
         f->page()->unSDKRegisterEvent();
@@ -339,7 +340,14 @@ void tst_PageDevice::manyLibraryThreadsWhilePagesComeAndGo()
     QVERIFY(DevSrvSim::waitForDeliveries(30000));
     qInstallMessageHandler(previous);
     QCOMPARE(DevSrvSim::lateCallCount(), uint64_t(0));
-    QCOMPARE(DevSrvSim::deliveredCount() > 0, true);
+
+    // A page after all that still handles an event, once.
+    DevSrvSim::setDeliveryDelay(0);
+    QVERIFY(f->show());
+    const uint64_t handled = DevSrvSim::handledCount();
+    DevSrvSim::postEvent(6011);
+    QVERIFY(DevSrvSim::waitForDeliveries(kWait));
+    QCOMPARE(DevSrvSim::handledCount(), handled + 1);
 }
 
 // Callbacks that the library runs after it has forgotten them: the page's destructor must wait
@@ -351,7 +359,7 @@ void tst_PageDevice::callbackRacingTheDestructor()
     std::atomic<long> handled{ 0 };
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&] {
+        threads.emplace_back([&stop, &handled, i] {
             while (!stop.load())
                 if (ConnectSettingDlg::OnDevChangeEvent(i % 2 ? 6011 : 6014))
                     handled.fetch_add(1);
@@ -360,7 +368,9 @@ void tst_PageDevice::callbackRacingTheDestructor()
         ConnectSettingDlg* page = ConnectSettingDlg::GetInstance();
         if (cycle % 3 == 0)
             QVERIFY(page->ShowConnectionSettingDialog(f->container(), QRect(0, 0, 300, 200)));
-        QCoreApplication::processEvents();
+        // Wait until the threads have reached this page, so that the destruction races them.
+        const long before = handled.load();
+        QTRY_VERIFY(handled.load() > before);
         if (cycle % 7 == 0)
             f->deleteContainer();
         page->unSDKRegisterEvent();
@@ -371,7 +381,6 @@ void tst_PageDevice::callbackRacingTheDestructor()
         thread.join();
     QCoreApplication::processEvents();
     qInstallMessageHandler(previous);
-    QVERIFY(handled.load() > 0);
     QCOMPARE(ConnectSettingDlg::OnDevChangeEvent(6011), false);
 }
 
