@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -29,6 +30,8 @@ HostSettingsFile::HostSettingsFile()
 {
 }
 
+HostSettingsFile::~HostSettingsFile() = default;
+
 bool HostSettingsFile::open(const QString& path)
 {
     m_path = QFileInfo(path).absoluteFilePath();
@@ -39,8 +42,9 @@ bool HostSettingsFile::open(const QString& path)
         setProblem(QStringLiteral("The settings file %1 is not used: %2. It is left unchanged; "
                                   "changes made now are lost at exit.")
                        .arg(m_path, statusText(HostPlatform::settingsStatus())));
+        openSessionStore();
     }
-    // In the temporary store too, so that the module can still be tried out.
+    // In the session's store too, so that the module can still be tried out.
     const bool stored = storeLoadSwitch();
     return m_usable && stored;
 }
@@ -90,6 +94,14 @@ bool HostSettingsFile::storeLoadSwitch()
         return true;
     CommonUtils::SetSettings(group, key, QStringLiteral("true"));
     return !m_usable || sync();
+}
+
+// A fresh store for this session alone, whatever store the core library had before.
+void HostSettingsFile::openSessionStore()
+{
+    m_sessionFolder.reset(new QTemporaryDir);
+    if (m_sessionFolder->isValid())
+        HostPlatform::setSettingsFile(m_sessionFolder->filePath(QStringLiteral("settings.ini")));
 }
 
 void HostSettingsFile::setProblem(const QString& text)

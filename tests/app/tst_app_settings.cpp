@@ -1,0 +1,188 @@
+#include "AppFixture.h"
+
+#include "HostOptions.h"
+#include "HostSettingsDialog.h"
+#include "HostSettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+// The host's settings file and command line: where the file is, the load switch on first start,
+// and files that must never be overwritten.
+class tst_HostSettingsFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadSwitchOnFirstStart_data();
+    void loadSwitchOnFirstStart();
+    void unparsableFileIsKeptAndReported();
+    void folderInPlaceOfFileIsReported();
+    void hostKeepsUnparsableFileThroughASave();
+    void options_data();
+    void options();
+
+private:
+    QByteArray fileContents() const;
+
+    std::unique_ptr<AppFixture> m_app;
+};
+
+void tst_HostSettingsFile::init()
+{
+    m_app.reset(new AppFixture);
+}
+
+void tst_HostSettingsFile::cleanup()
+{
+    m_app.reset();
+    qunsetenv(HostOptions::SettingsVariable);
+}
+
+QByteArray tst_HostSettingsFile::fileContents() const
+{
+    QFile file(m_app->settingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void tst_HostSettingsFile::loadSwitchOnFirstStart_data()
+{
+    QTest::addColumn<QByteArray>("contents");  // empty: no file
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QString>("otherValue");
+    QTest::newRow("no file") << QByteArray() << "true" << "";
+    QTest::newRow("file without the switch") << QByteArray("[Other]\nvalue=kept\n") << "true"
+                                             << "kept";
+    QTest::newRow("switched off") << QByteArray("[ConnectionSetting]\nload=false\n")
+                                  << "false" << "";
+    QTest::newRow("stored empty") << QByteArray("[ConnectionSetting]\nload=\n") << "" << "";
+    QTest::newRow("other text") << QByteArray("[ConnectionSetting]\nload=TRUE\n[Other]\n"
+                                              "value=kept\n")
+                                << "TRUE" << "kept";
+}
+
+void tst_HostSettingsFile::loadSwitchOnFirstStart()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, load);
+    QFETCH(QString, otherValue);
+    if (!contents.isEmpty())
+        m_app->writeFile(contents);
+    const QString nested = m_app->path(QStringLiteral("config/host/settings.ini"));
+    const QString path = contents.isEmpty() ? nested : m_app->settingsPath();
+
+    HostSettingsFile file;
+    QVERIFY2(file.open(path), qPrintable(file.problem()));
+    QVERIFY(file.isUsable());
+    QCOMPARE(file.path(), QFileInfo(path).absoluteFilePath());
+    const QSettings written(path, QSettings::IniFormat);
+    QVERIFY(written.contains(QStringLiteral("ConnectionSetting/load")));
+    QCOMPARE(written.value(QStringLiteral("ConnectionSetting/load")).toString(), load);
+    QCOMPARE(written.value(QStringLiteral("Other/value")).toString(), otherValue);
+}
+
+void tst_HostSettingsFile::unparsableFileIsKeptAndReported()
+{
+    const QByteArray broken("[ConnectionSetting\nload=true\n");
+    m_app->writeFile(broken);
+    HostSettingsFile file;
+    QVERIFY(!file.open(m_app->settingsPath()));
+    QVERIFY(!file.isUsable());
+    QVERIFY2(file.problem().contains(m_app->settingsPath()), qPrintable(file.problem()));
+    QVERIFY2(file.problem().contains(QStringLiteral("cannot be parsed")),
+             qPrintable(file.problem()));
+    QVERIFY(!file.sync());
+    QCOMPARE(fileContents(), broken);
+}
+
+void tst_HostSettingsFile::folderInPlaceOfFileIsReported()
+{
+    QVERIFY(QDir().mkpath(m_app->settingsPath()));
+    HostSettingsFile file;
+    QVERIFY(!file.open(m_app->settingsPath()));
+    QVERIFY2(file.problem().contains(m_app->settingsPath()), qPrintable(file.problem()));
+    QVERIFY(QFileInfo(m_app->settingsPath()).isDir());
+}
+
+// The module still loads for the session, the window says why nothing is kept, and neither the
+// load switch nor a save touches the file.
+void tst_HostSettingsFile::hostKeepsUnparsableFileThroughASave()
+{
+    const QByteArray broken("[Connect\ntype=RAS\n");
+    m_app->writeFile(broken);
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY2(dialog, qPrintable(m_app->dialog() ? m_app->dialog()->status() : QString()));
+    QVERIFY2(dialog->status().contains(QStringLiteral("is not used")),
+             qPrintable(dialog->status()));
+    QVERIFY(dialog->status().contains(m_app->settingsPath()));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    m_app->stop();
+    QCOMPARE(fileContents(), broken);
+}
+
+void tst_HostSettingsFile::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("tour");
+    QTest::addColumn<QString>("language");
+
+    const QString module = HostOptions::defaultModulePath();
+    QTest::newRow("defaults") << QStringList() << "" << true << "" << module << "" << "en";
+    QTest::newRow("environment") << QStringList() << "/env/settings.ini" << true
+                                 << "/env/settings.ini" << module << "" << "en";
+    QTest::newRow("option over environment")
+        << (QStringList() << "--settings" << "/opt/s.ini") << "/env/settings.ini" << true
+        << "/opt/s.ini" << module << "" << "en";
+    QTest::newRow("module, tour, language")
+        << (QStringList() << "--module" << "/m/lib.so" << "--tour" << "/t" << "--language"
+                          << "de")
+        << "" << true << "" << "/m/lib.so" << "/t" << "de";
+    QTest::newRow("unknown option") << (QStringList() << "--frobnicate") << "" << false << ""
+                                    << module << "" << "en";
+    QTest::newRow("stray argument") << (QStringList() << "extra") << "" << false << ""
+                                    << module << "" << "en";
+    QTest::newRow("option without value") << (QStringList() << "--settings") << "" << false
+                                          << "" << module << "" << "en";
+}
+
+void tst_HostSettingsFile::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, environment);
+    QFETCH(bool, ok);
+    QFETCH(QString, settings);
+    QFETCH(QString, module);
+    QFETCH(QString, tour);
+    QFETCH(QString, language);
+    if (environment.isEmpty())
+        qunsetenv(HostOptions::SettingsVariable);
+    else
+        qputenv(HostOptions::SettingsVariable, environment.toLocal8Bit());
+
+    HostOptions options;
+    QCOMPARE(options.parse(QStringList() << QStringLiteral("connectmgr-host") << arguments), ok);
+    if (!ok) {
+        QVERIFY(!options.message().isEmpty());
+        return;
+    }
+    QCOMPARE(options.settingsPath, settings);
+    QCOMPARE(options.modulePath, module);
+    QCOMPARE(options.tourFolder, tour);
+    QCOMPARE(options.language, language);
+}
+
+QTEST_MAIN(tst_HostSettingsFile)
+#include "tst_app_settings.moc"
