@@ -1,13 +1,12 @@
 #include "TraceView.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 
 #include <cstdio>
 
 namespace {
 
-QMutex s_instanceMutex;
+std::mutex s_instanceMutex;
 TraceView* s_instance = nullptr;
 QtMessageHandler s_previous = nullptr;
 // Output written while a line is being queued (Qt may warn from inside) goes only to the
@@ -28,7 +27,7 @@ TraceView::TraceView(QWidget* parent)
     fixed.setStyleHint(QFont::TypeWriter);
     setFont(fixed);
 
-    QMutexLocker locker(&s_instanceMutex);
+    std::lock_guard<std::mutex> locker(s_instanceMutex);
     s_instance = this;
     const QtMessageHandler previous = qInstallMessageHandler(handler);
     if (previous != handler)
@@ -37,7 +36,7 @@ TraceView::TraceView(QWidget* parent)
 
 TraceView::~TraceView()
 {
-    QMutexLocker locker(&s_instanceMutex);
+    std::lock_guard<std::mutex> locker(s_instanceMutex);
     if (s_instance == this)
         s_instance = nullptr;
     // Put the previous handler back only if nobody installed another one after ours.
@@ -61,7 +60,7 @@ void TraceView::flush()
 {
     QList<Line> lines;
     {
-        QMutexLocker locker(&m_queueMutex);
+        std::lock_guard<std::mutex> locker(m_queueMutex);
         lines.swap(m_queue);
         m_flushPending = false;
     }
@@ -73,7 +72,7 @@ void TraceView::handler(QtMsgType type, const QMessageLogContext& context, const
 {
     QtMessageHandler previous = nullptr;
     {
-        QMutexLocker locker(&s_instanceMutex);
+        std::lock_guard<std::mutex> locker(s_instanceMutex);
         previous = s_previous;
         if (s_instance && !t_inHandler) {
             t_inHandler = true;
@@ -89,7 +88,7 @@ void TraceView::handler(QtMsgType type, const QMessageLogContext& context, const
 
 void TraceView::enqueue(QtMsgType type, const QString& text)
 {
-    QMutexLocker locker(&m_queueMutex);
+    std::lock_guard<std::mutex> locker(m_queueMutex);
     m_queue.append(Line(type, text));
     if (m_flushPending)
         return;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QPair>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <mutex>
 
 // A live view of Qt's debug and warning output, which is where the module writes its traces.
 // Lines may come from any thread (the device library calls the module on its own); they are
@@ -33,7 +34,8 @@ private:
     void enqueue(QtMsgType type, const QString& text);
     void show(const Line& line);
 
-    QMutex m_queueMutex;
+    // std::mutex rather than QMutex: the thread sanitizer sees its locking.
+    std::mutex m_queueMutex;
     QList<Line> m_queue;
     bool m_flushPending;
     QStringList m_lines;
