@@ -488,8 +488,10 @@ void ModelRun::clickRas()
     QRadioButton* ras = m_top ? m_top->findChild<QRadioButton*>(
                                     QStringLiteral("ConnectSettingDlg_RadioButtonRSS"))
                               : nullptr;
-    if (!ras || !page.inContainer || page.hidden || page.connectGroupHidden || !page.rasEnabled)
-        return note(QStringLiteral("  (not clickable)"));
+    if (!ras || !page.inContainer || page.hidden || page.connectGroupHidden || !page.rasEnabled) {
+        note(QStringLiteral("  (not clickable)"));
+        return;
+    }
     ras->click();
     m_model.clickRas();
 }
@@ -500,8 +502,10 @@ void ModelRun::clickNdis()
     QRadioButton* ndis = m_top ? m_top->findChild<QRadioButton*>(
                                      QStringLiteral("ConnectSettingDlg_RadioButtonNDIS"))
                                : nullptr;
-    if (!ndis || !page.inContainer || page.hidden || page.connectGroupHidden || !page.ndisEnabled)
-        return note(QStringLiteral("  (not clickable)"));
+    if (!ndis || !page.inContainer || page.hidden || page.connectGroupHidden || !page.ndisEnabled) {
+        note(QStringLiteral("  (not clickable)"));
+        return;
+    }
     ndis->click();
     m_model.clickNdis();
 }
@@ -513,8 +517,10 @@ void ModelRun::chooseIpType()
                                 QStringLiteral("ConnectSettingDlg_ComboBoxIptype"))
                           : nullptr;
     if (!ip || !page.inContainer || page.hidden || page.ipGroupHidden || !page.ipComboEnabled
-        || ip->count() == 0)
-        return note(QStringLiteral("  (not selectable)"));
+        || ip->count() == 0) {
+        note(QStringLiteral("  (not selectable)"));
+        return;
+    }
     const int index = int(pick(quint32(ip->count())));
     note(QStringLiteral("  index %1").arg(index));
     ip->setCurrentIndex(index);
@@ -528,8 +534,10 @@ void ModelRun::chooseProfile()
                                      QStringLiteral("ConnectSettingDlg_ComboBoxProfile"))
                                : nullptr;
     if (!profile || !page.inContainer || page.hidden || !page.profileComboEnabled
-        || profile->count() == 0)
-        return note(QStringLiteral("  (not selectable)"));
+        || profile->count() == 0) {
+        note(QStringLiteral("  (not selectable)"));
+        return;
+    }
     const int index = int(pick(quint32(profile->count())));
     note(QStringLiteral("  index %1").arg(index));
     profile->setCurrentIndex(index);

@@ -113,8 +113,9 @@ bool ReferenceModel::saveSetting()
                              : p.dialType == 4 ? QStringLiteral("3")
                                                : QStringLiteral("0"));
     }
-    if (p.widgets && p.view.profileIndex >= 0 && p.view.profileIndex < p.view.profileEntries.size()) {
-        const QString name = p.view.profileEntries.at(p.view.profileIndex);
+    const int index = p.view.profileIndex;
+    if (p.widgets && index >= 0 && index < p.view.profileEntries.size()) {
+        const QString name = p.view.profileEntries.at(index);
         if (!name.isEmpty() && setDefaultProfile(name) == 0 && containerAvailable
             && available(HostEnvironment::NotifyService))
             ++notificationsSent;
@@ -357,7 +358,8 @@ void ReferenceModel::updateIpTypeComboBox()
     v.ipEntries = QStringList() << tr("IDS_SELECT_IPV4") << tr("IDS_SELECT_IPV6")
                                 << tr("IDS_SELECT_IPV4V6");
     v.ipIndex = 0;
-    const QString stored = storedValue(QStringLiteral("connectionsetting"), QStringLiteral("IpType"));
+    const QString stored =
+        storedValue(QStringLiteral("connectionsetting"), QStringLiteral("IpType"));
     const char* key = stored == QLatin1String("3")   ? "IDS_SELECT_IPV4V6"
                       : stored == QLatin1String("2") ? "IDS_SELECT_IPV6"
                                                      : "IDS_SELECT_IPV4";

@@ -415,8 +415,8 @@ void tst_rel_badinput::siblingsWithoutInterface()
     // Without the dial-up plug-in nothing locks the page.
     QCOMPARE(page.rasEnabled, !dialup);
     QCOMPARE(page.profileComboEnabled, !dialup);
-    QCOMPARE(trace.linesContaining(QStringLiteral("Failed to get plugin IDialupUIService")).isEmpty(),
-             dialup);
+    const QString lookupFailed = QStringLiteral("Failed to get plugin IDialupUIService");
+    QCOMPARE(trace.linesContaining(lookupFailed).isEmpty(), dialup);
     QCOMPARE(page.profileEntries.size(), net ? 2 : 0);
     QCOMPARE(page.profileIndex, net ? 1 : -1);
     QVERIFY(session.save());

@@ -240,7 +240,8 @@ void tst_rel_stress::callbacksDuringPageLifecycles()
     for (int i = 0; i < cycles && m_counts.deliveryTimeouts == 0; ++i) {
         const quint64 delivered = DevSrvSim::deliveredCount();
         const quint64 left = quint64(cycles - i);
-        const quint64 share = delivered >= callbacks ? 1 : (callbacks - delivered + left - 1) / left;
+        const quint64 share =
+            delivered >= callbacks ? 1 : (callbacks - delivered + left - 1) / left;
         env.siblings().dialup.setDialupActive(pick(5) == 0);
         env.siblings().dialup.setConnectionActive(pick(5) == 0);
         cycle(i, monitor, share);
