@@ -7,7 +7,6 @@
 #include "SiblingSet.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QWidget>
 
 BenchPlatform::BenchPlatform()
@@ -71,16 +70,4 @@ void BenchPlatform::settle()
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
     }
-}
-
-bool BenchPlatform::waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <functional>
 #include <memory>
 
 class QWidget;
@@ -33,8 +32,6 @@ public:
 
     // Lets posted events (layout, paint requests) run, outside any measurement.
     static void settle();
-    // Processes events until the condition holds; false if it does not within the time.
-    static bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 
 private:
     QTemporaryDir m_dir;

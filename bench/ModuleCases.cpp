@@ -111,9 +111,14 @@ BenchCase deviceEvent(BenchPlatform& platform)
         BenchPlatform::settle();
         // The measured loop waits without a limit, so make sure once that events arrive.
         const int before = profileQueries(platform);
+        const uint64_t handled = DevSrvSim::handledCount();
         DevSrvSim::postEvent(ZOLT_EVENT_DEV_CHANGE_6011);
-        if (!BenchPlatform::waitFor([&]() { return profileQueries(platform) != before; }, 5000)) {
-            qFatal("device_event: the page did not react to a device event");
+        if (!DevSrvSim::waitForDeliveries(5000) || DevSrvSim::handledCount() == handled) {
+            qFatal("device_event: the page did not take a device event");
+        }
+        QCoreApplication::sendPostedEvents();
+        if (profileQueries(platform) == before) {
+            qFatal("device_event: the page did not refresh on a device event");
         }
     };
     c.region = [&platform]() {

@@ -3,6 +3,8 @@
 // --benchmark_enable_random_interleaving=true so that the two sides interleave.
 //   connectmgr_bench [Google Benchmark flags]
 //   connectmgr_bench --callgrind   one counted run per case, for valgrind --collect-atstart=no
+//   connectmgr_bench --callgrind --case=<name>   the same for one case
+//   connectmgr_bench --list-cases   the names of the cases
 //   connectmgr_bench --print-profile-policy   the module's profile combo box size policy
 #include "BareCases.h"
 #include "BenchData.h"
@@ -78,12 +80,16 @@ struct ProcessHosts
     QStringList bareArguments;
 };
 
+// A host that fails makes the whole run fail, so that the smoke test notices.
+bool s_hostFailed = false;
+
 void runProcess(benchmark::State& state, const QString& program, const QStringList& arguments)
 {
     double peak = 0;
     for (auto _ : state) {
         const ChildProcess::Result result = ChildProcess::run(program, arguments);
         if (!result.ok) {
+            s_hostFailed = true;
             state.SkipWithError("the host process failed");
             break;
         }
@@ -140,6 +146,23 @@ void countOnce(const BenchCase& c, const QString& side)
     }
 }
 
+// The value of "--name=value", removed from the arguments; empty when absent.
+QString takeOption(int& argc, char** argv, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') {
+            const QString value = QString::fromLocal8Bit(argv[i] + length + 1);
+            for (int j = i; j < argc - 1; ++j) {
+                argv[j] = argv[j + 1];
+            }
+            --argc;
+            return value;
+        }
+    }
+    return QString();
+}
+
 bool takeFlag(int& argc, char** argv, const char* flag)
 {
     for (int i = 1; i < argc; ++i) {
@@ -163,6 +186,8 @@ int main(int argc, char** argv)
     }
     const bool callgrind = takeFlag(argc, argv, "--callgrind");
     const bool printPolicy = takeFlag(argc, argv, "--print-profile-policy");
+    const bool listCases = takeFlag(argc, argv, "--list-cases");
+    const QString onlyCase = takeOption(argc, argv, "--case");
     benchmark::Initialize(&argc, argv);
     qInstallMessageHandler(countTrace);
     QApplication app(argc, argv);
@@ -177,9 +202,18 @@ int main(int argc, char** argv)
         }
         const QList<BenchCase> module = moduleCases(platform);
         const QList<BenchCase> bare = bareCases(platform, policy);
+        if (listCases) {
+            for (const BenchCase& c : module) {
+                std::printf("%s\n", c.name.toLatin1().constData());
+            }
+            return 0;
+        }
 
         if (callgrind) {
             for (int i = 0; i < module.size(); ++i) {
+                if (!onlyCase.isEmpty() && module.at(i).name != onlyCase) {
+                    continue;
+                }
                 countOnce(module.at(i), QStringLiteral("module"));
                 countOnce(bare.at(i), QStringLiteral("bare"));
             }
@@ -197,6 +231,7 @@ int main(int argc, char** argv)
             registerProcessPair(hosts);
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
+            result = s_hostFailed ? 1 : 0;
         }
     }
     return result;

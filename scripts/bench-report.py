@@ -80,7 +80,7 @@ def callgrind_total(path):
 
 def callgrind_report(folder, target):
     counts = {}
-    for path in sorted(glob.glob(os.path.join(folder, "case.out*"))):
+    for path in sorted(glob.glob(os.path.join(folder, "case-*.out*"))):
         label, total = callgrind_total(path)
         if not label or total is None or "/" not in label:
             continue
