@@ -14,6 +14,7 @@ EventDispatcher::EventDispatcher()
     : m_pending(0)
     , m_cancel(false)
     , m_stop(false)
+    , m_waiters(0)
 {
     clearState();
 }
@@ -87,7 +88,7 @@ int32_t EventDispatcher::unregisterCallback(ZOLT_DevInitEventCallback callback)
     Registration& registration = found->second;
     registration.active = false;
     if (m_mode == DevSrvSim::WaitForCalls) {
-        m_changed.wait(lock, [&registration] { return othersInFlight(registration) == 0; });
+        waitFor(lock, [&registration] { return othersInFlight(registration) == 0; });
         registration.unregistered = ReturnedAfterWaiting;
     } else {
         m_inFlightAtUnregister += othersInFlight(registration);
@@ -97,17 +98,19 @@ int32_t EventDispatcher::unregisterCallback(ZOLT_DevInitEventCallback callback)
 }
 
 // A call is in flight from here until finishCall; only an active registration starts one.
-bool EventDispatcher::startCall(ZOLT_DevInitEventCallback callback,
-                                DevSrvSim::DeliveryHook* hook, void** hookUser, int* delayUs)
+bool EventDispatcher::startCall(ZOLT_DevInitEventCallback callback, CallSetup* setup)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_registrations.find(callback);
     if (found == m_registrations.end() || !found->second.active)
         return false;
     found->second.inFlight.push_back(std::this_thread::get_id());
-    *hook = m_hook;
-    *hookUser = m_hookUser;
-    *delayUs = m_delayUs;
+    setup->hook = m_hook;
+    setup->hookUser = m_hookUser;
+    setup->delayUs = m_delayUs;
+    // A waiting unregistration cannot return while this call is in flight; without a hook or
+    // a delay the call is entered at once.
+    setup->checkEntry = m_hook || m_delayUs > 0 || m_mode == DevSrvSim::ReturnAtOnce;
     return true;
 }
 
@@ -124,37 +127,52 @@ void EventDispatcher::checkEntry(ZOLT_DevInitEventCallback callback)
 
 void EventDispatcher::finishCall(ZOLT_DevInitEventCallback callback, bool handled)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        Registration& registration = m_registrations[callback];
-        auto mine = std::find(registration.inFlight.begin(), registration.inFlight.end(),
-                              std::this_thread::get_id());
-        if (mine != registration.inFlight.end())
-            registration.inFlight.erase(mine);
-        ++m_delivered;
-        if (handled)
-            ++m_handled;
-    }
-    m_changed.notify_all();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Registration& registration = m_registrations[callback];
+    auto mine = std::find(registration.inFlight.begin(), registration.inFlight.end(),
+                          std::this_thread::get_id());
+    if (mine != registration.inFlight.end())
+        registration.inFlight.erase(mine);
+    ++m_delivered;
+    if (handled)
+        ++m_handled;
+    if (m_waiters > 0)
+        m_changed.notify_all();
 }
 
 bool EventDispatcher::call(ZOLT_DevInitEventCallback callback, int32_t event)
 {
-    DevSrvSim::DeliveryHook hook = nullptr;
-    void* hookUser = nullptr;
-    int delayUs = 0;
-    if (!startCall(callback, &hook, &hookUser, &delayUs))
+    CallSetup setup;
+    if (!startCall(callback, &setup))
         return false;
-    if (hook)
-        hook(event, DevSrvSim::BeforeCall, hookUser);
-    if (delayUs > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-    checkEntry(callback);
+    if (setup.hook)
+        setup.hook(event, DevSrvSim::BeforeCall, setup.hookUser);
+    if (setup.delayUs > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(setup.delayUs));
+    if (setup.checkEntry)
+        checkEntry(callback);
     const bool handled = callback(event);
-    if (hook)
-        hook(event, DevSrvSim::AfterCall, hookUser);
+    if (setup.hook)
+        setup.hook(event, DevSrvSim::AfterCall, setup.hookUser);
     finishCall(callback, handled);
     return handled;
+}
+
+template <typename Predicate>
+void EventDispatcher::waitFor(std::unique_lock<std::mutex>& lock, Predicate predicate)
+{
+    ++m_waiters;
+    m_changed.wait(lock, predicate);
+    --m_waiters;
+}
+
+void EventDispatcher::deliveryDone(uint64_t events)
+{
+    if (events == 0 || m_pending.fetch_sub(events) != events)
+        return;
+    // The lock orders this with a waiter that has just found m_pending non-zero.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_changed.notify_all();
 }
 
 int EventDispatcher::deliver(int32_t event)
@@ -210,9 +228,8 @@ void EventDispatcher::runWorker()
         m_queue.pop_front();
         lock.unlock();
         deliver(event);
+        deliveryDone(1);
         lock.lock();
-        --m_pending;
-        m_changed.notify_all();
     }
 }
 
@@ -237,25 +254,12 @@ void EventDispatcher::runBurst(std::vector<int32_t> codes, int events, uint32_t 
 {
     std::mt19937 generator(seed);
     int left = events;
-    while (left > 0) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_cancel)
-                break;
-        }
+    while (left > 0 && !m_cancel.load()) {
         deliver(codes[generator() % codes.size()]);
         --left;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            --m_pending;
-        }
-        m_changed.notify_all();
+        deliveryDone(1);
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pending -= static_cast<uint64_t>(left);
-    }
-    m_changed.notify_all();
+    deliveryDone(static_cast<uint64_t>(left));
 }
 
 void EventDispatcher::joinBursts()
@@ -275,8 +279,11 @@ bool EventDispatcher::waitForDeliveries(int timeoutMs)
 {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [this] { return m_pending == 0; }))
+        ++m_waiters;
+        const bool delivered = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                                  [this] { return m_pending.load() == 0; });
+        --m_waiters;
+        if (!delivered)
             return false;
     }
     // Every burst thread has delivered its last event; all that is left is its return.
@@ -291,12 +298,13 @@ void EventDispatcher::reset()
         m_cancel = true;
         m_pending -= m_queue.size();
         m_queue.clear();
-        m_changed.wait(lock, [this] { return m_pending == 0; });
+        m_changed.notify_all();
+        waitFor(lock, [this] { return m_pending.load() == 0; });
     }
     joinBursts();
     std::unique_lock<std::mutex> lock(m_mutex);
     // Calls made on other threads with sendEvent or during a registration.
-    m_changed.wait(lock, [this] {
+    waitFor(lock, [this] {
         return std::all_of(m_registrations.begin(), m_registrations.end(),
                            [](const std::pair<const ZOLT_DevInitEventCallback, Registration>& e) {
                                return e.second.inFlight.empty();

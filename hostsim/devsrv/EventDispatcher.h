@@ -2,6 +2,7 @@
 
 #include "DevSrvSim.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -57,13 +58,22 @@ private:
 
     int deliver(int32_t event);
     bool call(ZOLT_DevInitEventCallback callback, int32_t event);
-    bool startCall(ZOLT_DevInitEventCallback callback, DevSrvSim::DeliveryHook* hook,
-                   void** hookUser, int* delayUs);
+    struct CallSetup {
+        DevSrvSim::DeliveryHook hook = nullptr;
+        void* hookUser = nullptr;
+        int delayUs = 0;
+        // Whether an unregistration can have returned between the start and the entry.
+        bool checkEntry = false;
+    };
+    bool startCall(ZOLT_DevInitEventCallback callback, CallSetup* setup);
     void checkEntry(ZOLT_DevInitEventCallback callback);
     void finishCall(ZOLT_DevInitEventCallback callback, bool handled);
     static size_t othersInFlight(const Registration& registration);
     void runWorker();
     void runBurst(std::vector<int32_t> codes, int events, uint32_t seed);
+    void deliveryDone(uint64_t events);
+    template <typename Predicate>
+    void waitFor(std::unique_lock<std::mutex>& lock, Predicate predicate);
     void ensureWorker();
     void joinBursts();
     void clearState();
@@ -72,10 +82,13 @@ private:
     std::condition_variable m_changed;
     std::map<ZOLT_DevInitEventCallback, Registration> m_registrations;
     std::deque<int32_t> m_queue;
-    // Events posted or burst but not yet delivered, those being delivered included.
-    uint64_t m_pending;
-    bool m_cancel;
+    // Events posted or burst but not yet delivered, those being delivered included. Changed
+    // without the lock; a change to 0 is announced under it.
+    std::atomic<uint64_t> m_pending;
+    std::atomic<bool> m_cancel;
     bool m_stop;
+    // Threads waiting on m_changed; calls announce their end only when someone waits.
+    int m_waiters;
     std::thread m_worker;
     std::vector<std::thread> m_bursts;
 
