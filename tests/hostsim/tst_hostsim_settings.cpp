@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray readBytes(const QString& path)
@@ -62,6 +64,8 @@ private slots:
     void unusableFileIsRefusedAndKept_data();
     void unusableFileIsRefusedAndKept();
     void fileTurnedUnparsableIsKept();
+    void fileWithoutPermissionIsRefused_data();
+    void fileWithoutPermissionIsRefused();
 
     void missingTranslationGivesKeys();
     void translationLoadsAndIsReplaced();
@@ -130,6 +134,7 @@ void tst_SettingsStore::roundTrip_data()
     QTest::newRow("quotes") << connect << type << QStringLiteral("\"double\" 'single' \"");
     QTest::newRow("line breaks") << connect << type << QStringLiteral("one\ntwo\r\nthree\r");
     QTest::newRow("control characters") << connect << type << allControlCharacters();
+    QTest::newRow("NUL inside") << connect << type << QString::fromUtf16(u"a\u0000b", 3);
     QTest::newRow("commas") << connect << type << QStringLiteral("a,b, c ,");
     QTest::newRow("blanks around") << connect << type << QStringLiteral("  padded  ");
     QTest::newRow("variant-like") << connect << type << QStringLiteral("@Variant(\\0\\0\\0\\x7f)");
@@ -314,6 +319,33 @@ void tst_SettingsStore::fileTurnedUnparsableIsKept()
     QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
     QCOMPARE(readFromFile(filePath(), QStringLiteral("Connect"), QStringLiteral("type")),
              QStringLiteral("NDIS"));
+}
+
+void tst_SettingsStore::fileWithoutPermissionIsRefused_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::newRow("read-only") << int(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    QTest::newRow("unreadable") << int(QFileDevice::WriteOwner);
+    QTest::newRow("no access") << 0;
+}
+
+void tst_SettingsStore::fileWithoutPermissionIsRefused()
+{
+    QFETCH(int, permissions);
+    if (::geteuid() == 0)
+        QSKIP("permissions do not bind the super-user");
+    const QString locked = filePath(QStringLiteral("locked.ini"));
+    const QByteArray contents("[Connect]\ntype=NDIS\n");
+    QVERIFY(writeBytes(locked, contents));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions(permissions)));
+
+    QVERIFY(!HostPlatform::setSettingsFile(locked));
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::AccessError);
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("RAS"));
+    HostPlatform::syncSettings();
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readBytes(locked), contents);
 }
 
 void tst_SettingsStore::missingTranslationGivesKeys()
