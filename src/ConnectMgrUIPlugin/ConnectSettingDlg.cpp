@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <stdint.h>
 
@@ -44,30 +45,10 @@ const int kNotifyInterfaceNo = 0x2011;
 // The profile combo box sizes itself by this many characters instead of measuring every name.
 const int kProfileMinimumContentsLength = 24;
 
-// Device-event callbacks that are between their test of the page pointer and their return.
-// The destructor clears the pointer and then waits until no callback is in flight, so a
-// callback never touches a page that is being destroyed.
-std::atomic<int> g_deviceEventsInFlight{0};
-// Callbacks in flight on this thread: a page destroyed from inside its own callback must not
-// wait for itself.
-thread_local int t_deviceEventDepth = 0;
-
-class DeviceEventScope
-{
-public:
-    DeviceEventScope()
-    {
-        ++t_deviceEventDepth;
-        g_deviceEventsInFlight.fetch_add(1);
-    }
-    ~DeviceEventScope()
-    {
-        g_deviceEventsInFlight.fetch_sub(1);
-        --t_deviceEventDepth;
-    }
-    DeviceEventScope(const DeviceEventScope&) = delete;
-    DeviceEventScope& operator=(const DeviceEventScope&) = delete;
-};
+// Held by a device-event callback on another thread while it tests the page pointer and while it
+// emits the page's (then queued) signal, and by the destructor while it clears the pointer: so
+// no emission races the destruction. Never held while the page's slots run.
+std::mutex g_deviceEventMutex;
 
 // Tells the page when its top widget is shown or hidden, whoever shows or hides it (the page,
 // or the host through its container).
@@ -150,9 +131,11 @@ ConnectSettingDlg::~ConnectSettingDlg()
 {
     // A library may still run the callback after unregistering it: take the page out of its
     // reach before anything is torn down.
-    ConnectSettingDlg* self = this;
-    s_pInstance.compare_exchange_strong(self, nullptr);
-    waitForDeviceEvents();
+    {
+        std::lock_guard<std::mutex> lock(g_deviceEventMutex);
+        ConnectSettingDlg* self = this;
+        s_pInstance.compare_exchange_strong(self, nullptr);
+    }
 
     release();
     m_pNotifyService = nullptr;
@@ -178,10 +161,28 @@ void ConnectSettingDlg::Destroy()
     s_pInstance.store(nullptr);
 }
 
-void ConnectSettingDlg::waitForDeviceEvents()
+bool ConnectSettingDlg::acceptsDeviceEvents()
 {
-    while (g_deviceEventsInFlight.load() > t_deviceEventDepth)
-        QThread::yieldCurrentThread();
+    std::lock_guard<std::mutex> lock(g_deviceEventMutex);
+    ConnectSettingDlg* page = s_pInstance.load();
+    return page != nullptr && !page->m_bTopWidgetHidden.load();
+}
+
+void ConnectSettingDlg::emitDeviceChange()
+{
+    std::unique_lock<std::mutex> lock(g_deviceEventMutex);
+    ConnectSettingDlg* page = s_pInstance.load();
+    if (page == nullptr)
+        return;
+    if (QThread::currentThread() == page->thread()) {
+        // The slots run at once here and reach into the UI. The page is destroyed only on this
+        // thread, so it cannot vanish meanwhile.
+        lock.unlock();
+        emit page->deviceChange();
+        return;
+    }
+    // Queued to the page's thread; a queued call for a page deleted later is dropped by Qt.
+    emit page->deviceChange();
 }
 
 // ---- Texts
@@ -529,9 +530,7 @@ bool ConnectSettingDlg::OnDevChangeEvent(int event)
     static const char* const kName = "OnDevChangeEvent";
     qDebug("%s: %s: %s:  Entered", TraceTime::now().constData(), kSourcePath, kName);
 
-    const DeviceEventScope inFlight;
-    ConnectSettingDlg* page = s_pInstance.load();
-    if (page == nullptr || page->m_bTopWidgetHidden.load())
+    if (!acceptsDeviceEvents())
         return false;
 
     bool handled = false;
@@ -541,13 +540,13 @@ bool ConnectSettingDlg::OnDevChangeEvent(int event)
                TraceTime::now().constData(), kSourcePath, kName);
         int32_t status = 0;
         if (ZOLT_DevSrv_GetDevStatus(&status) == 0 && status == DEVICE_STATUS_AVAILABLE)
-            emit page->deviceChange();
+            emitDeviceChange();
         handled = true;
         break;
     }
     case ZOLT_EVENT_DEV_CHANGE_6016:
     case ZOLT_EVENT_DEV_CHANGE_6011:
-        emit page->deviceChange();
+        emitDeviceChange();
         handled = true;
         break;
     default:

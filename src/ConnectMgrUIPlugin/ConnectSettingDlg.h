@@ -79,7 +79,8 @@ private:
     void setChoicesLocked(bool locked);
     void saveIpType();
     void handOverDefaultProfile();
-    static void waitForDeviceEvents();
+    static bool acceptsDeviceEvents();
+    static void emitDeviceChange();
 
     // Atomic: the device-event callback reads it on the library's threads.
     static std::atomic<ConnectSettingDlg*> s_pInstance;

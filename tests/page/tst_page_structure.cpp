@@ -133,6 +133,9 @@ void tst_PageStructure::firstShowBuildsTheWidgetTree()
     QCOMPARE(top->minimumSize(), QSize(333, 210));
     QCOMPARE(DevSrvSim::callCount(DevSrvSim::RegisterCallback), 1);
     QCOMPARE(DevSrvSim::registeredCount(), 1);
+    QCOMPARE(f->traces().linesContaining(QStringLiteral("ShowConnectionSettingDialog")),
+             QStringList{ QStringLiteral("D <time>: ") + PageFixture::path()
+                          + QStringLiteral(": ShowConnectionSettingDialog: Entered") });
 
     auto* vertical = qobject_cast<QVBoxLayout*>(top->layout());
     QVERIFY(vertical);
