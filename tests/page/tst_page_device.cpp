@@ -360,9 +360,11 @@ void tst_PageDevice::callbackRacingTheDestructor()
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back([&stop, &handled, i] {
-            while (!stop.load())
+            while (!stop.load()) {
                 if (ConnectSettingDlg::OnDevChangeEvent(i % 2 ? 6011 : 6014))
                     handled.fetch_add(1);
+                std::this_thread::yield();
+            }
         });
     for (int cycle = 0; cycle < 200; ++cycle) {
         ConnectSettingDlg* page = ConnectSettingDlg::GetInstance();
