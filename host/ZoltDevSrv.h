@@ -15,7 +15,13 @@
 #  define ZOLT_API __attribute__((visibility("default")))
 #endif
 
-typedef enum _ZOLT_EN_DIALMODE {
+// 32 bits wide, and every 32-bit value is a valid object of the type: the library may report
+// modes this module does not know.
+typedef enum _ZOLT_EN_DIALMODE
+#ifdef __cplusplus
+    : int32_t
+#endif
+{
     ZOLT_DIALMODE_RAS_ONLY = 1,
     ZOLT_DIALMODE_RAS_NDIS = 2
 } ZOLT_EN_DIALMODE;
