@@ -2,9 +2,11 @@
 
 #include "IniFileCheck.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -17,6 +19,7 @@ SettingsStore& SettingsStore::instance()
 
 SettingsStore::SettingsStore()
     : m_status(QSettings::NoError)
+    , m_writeQueued(false)
     , m_fileSize(-1)
     , m_fileExisted(false)
 {
@@ -24,6 +27,11 @@ SettingsStore::SettingsStore()
 
 SettingsStore::~SettingsStore()
 {
+    // Values set after the last turn of the event loop still reach the file at exit.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        writePending();
+    }
     // The settings go before the folder that may hold their file.
     m_settings.reset();
     m_defaultDir.reset();
@@ -33,9 +41,9 @@ QString SettingsStore::value(const QString& group, const QString& key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ensureOpen();
-    const auto unwritten = m_unwritten.constFind(Entry(group, key));
-    if (unwritten != m_unwritten.constEnd())
-        return unwritten.value();
+    const auto pending = m_pending.constFind(Entry(group, key));
+    if (pending != m_pending.constEnd())
+        return pending.value();
     if (!m_settings || key.isEmpty())
         return QString();
     const QVariant stored = m_settings->value(fullKey(group, key));
@@ -51,8 +59,8 @@ void SettingsStore::setValue(const QString& group, const QString& key, const QSt
     ensureOpen();
     if (key.isEmpty())
         return;
-    if (!writeToFile(group, key, value))
-        m_unwritten.insert(Entry(group, key), value);
+    m_pending.insert(Entry(group, key), value);
+    queueWrite();
 }
 
 bool SettingsStore::open(const QString& path)
@@ -70,10 +78,10 @@ bool SettingsStore::open(const QString& path)
         // Nothing was set on the candidate, so dropping it writes nothing.
         return false;
     }
-    if (m_settings)
-        m_settings->sync();
+    // Values the previous file cannot take (it no longer parses) are dropped with it.
+    writePending();
     m_settings = std::move(candidate);
-    m_unwritten.clear();
+    m_pending.clear();
     m_status = QSettings::NoError;
     rememberFileState();
     return true;
@@ -96,7 +104,16 @@ void SettingsStore::sync()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ensureOpen();
-    retryUnwritten();
+    if (!m_pending.isEmpty()) {
+        writePending();
+        return;
+    }
+    // Nothing to write: take in what others wrote, unless that would rewrite a broken file.
+    if (m_settings && (!fileChangedSinceWrite() || fileStatus() == QSettings::NoError)) {
+        m_settings->sync();
+        m_status = m_settings->status();
+        rememberFileState();
+    }
 }
 
 void SettingsStore::ensureOpen()
@@ -171,44 +188,49 @@ void SettingsStore::rememberFileState()
     m_fileModified = m_fileExisted ? file.lastModified() : QDateTime();
 }
 
-bool SettingsStore::writeToFile(const QString& group, const QString& key, const QString& value)
+// One write for all values set in this turn of the event loop; the queued call runs on the
+// application's thread.
+void SettingsStore::queueWrite()
 {
-    if (!m_settings)
-        return false;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        writePending();
+        return;
+    }
+    if (m_writeQueued)
+        return;
+    m_writeQueued = true;
+    QMetaObject::invokeMethod(application, [this]() { writeQueued(); }, Qt::QueuedConnection);
+}
+
+void SettingsStore::writeQueued()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_writeQueued = false;
+    writePending();
+}
+
+// Pending values that cannot be written stay pending; the next write or sync tries again.
+void SettingsStore::writePending()
+{
+    if (!m_settings || m_pending.isEmpty())
+        return;
     // Someone else changed the file: QSettings would merge it and rewrite whatever it could
     // parse, so an unparsable file would lose the lines it did not understand.
     if (fileChangedSinceWrite()) {
         const QSettings::Status onDisk = fileStatus();
         if (onDisk != QSettings::NoError) {
             m_status = onDisk;
-            return false;
+            return;
         }
     }
-    m_settings->setValue(fullKey(group, key), value);
+    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it)
+        m_settings->setValue(fullKey(it.key().first, it.key().second), it.value());
     m_settings->sync();
     m_status = m_settings->status();
     rememberFileState();
-    m_unwritten.remove(Entry(group, key));
-    return m_status == QSettings::NoError;
-}
-
-void SettingsStore::retryUnwritten()
-{
-    if (!m_settings)
-        return;
-    if (m_unwritten.isEmpty()) {
-        if (!fileChangedSinceWrite() || fileStatus() == QSettings::NoError) {
-            m_settings->sync();
-            m_status = m_settings->status();
-            rememberFileState();
-        }
-        return;
-    }
-    const QHash<Entry, QString> pending = m_unwritten;
-    for (auto it = pending.constBegin(); it != pending.constEnd(); ++it) {
-        if (!writeToFile(it.key().first, it.key().second, it.value()))
-            m_unwritten.insert(it.key(), it.value());
-    }
+    if (m_status == QSettings::NoError)
+        m_pending.clear();
 }
 
 QString SettingsStore::fullKey(const QString& group, const QString& key)

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "HostPlatform.h"
 #include "HostSettingsDialog.h"
 #include "NotifyCodes.h"
 #include "PageProbe.h"
@@ -161,6 +162,8 @@ void tst_HostSettingsDialog::cancelWritesNothingAndNextShowIsFromStore()
     chooseRasAndNextProfile();
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
+    // Whatever the store holds goes to the file, so the file shows what was written.
+    HostPlatform::syncSettings();
     QCOMPARE(m_app->stored("Connect", "type"), typeBefore);
     QCOMPARE(m_app->stored("connectionsetting", "IpType"), ipBefore);
     QCOMPARE(m_app->storedContains("Connect", "type"), saveFirst);
@@ -212,6 +215,7 @@ void tst_HostSettingsDialog::switchingPagesKeepsUnsavedChoices()
     QVERIFY(!general->isVisible());
     QCOMPARE(page.connectType(), QStringLiteral("RAS"));
     QCOMPARE(page.profileText(), chosen);
+    HostPlatform::syncSettings();
     QVERIFY(!m_app->storedContains("Connect", "type"));
 }
 
@@ -222,6 +226,7 @@ void tst_HostSettingsDialog::closingTheWindowWritesNothing()
     chooseNdisIpv6AndNextProfile();
     QVERIFY(dialog->close());
     QVERIFY(!m_app->probe().isShown());
+    HostPlatform::syncSettings();
     QVERIFY(!m_app->storedContains("Connect", "type"));
     QVERIFY(!m_app->storedContains("connectionsetting", "IpType"));
     QVERIFY(m_app->siblings()->netConnect.defaultsSet().isEmpty());
@@ -273,6 +278,7 @@ void tst_HostSettingsDialog::loadSwitchOffLeavesOnlyHostPage()
     QCOMPARE(dialog->pageList()->count(), 1);
     QVERIFY2(dialog->status().contains(QStringLiteral("chose not to load")),
              qPrintable(dialog->status()));
+    HostPlatform::syncSettings();
     QCOMPARE(m_app->stored("ConnectionSetting", "load"), QStringLiteral("false"));
 }
 

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "HostOptions.h"
+#include "HostPlatform.h"
 #include "HostSettingsDialog.h"
 #include "HostSettingsFile.h"
 
@@ -101,6 +102,7 @@ void tst_HostSettingsFile::unparsableFileIsKeptAndReported()
     QVERIFY2(file.problem().contains(QStringLiteral("cannot be parsed")),
              qPrintable(file.problem()));
     QVERIFY(!file.sync());
+    HostPlatform::syncSettings();
     QCOMPARE(fileContents(), broken);
 }
 
@@ -126,6 +128,7 @@ void tst_HostSettingsFile::hostKeepsUnparsableFileThroughASave()
     QVERIFY(dialog->status().contains(m_app->settingsPath()));
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     m_app->stop();
+    HostPlatform::syncSettings();
     QCOMPARE(fileContents(), broken);
 }
 

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "HostPlatform.h"
 #include "HostSettingsDialog.h"
 #include "HostTour.h"
 
@@ -58,6 +59,7 @@ void tst_HostTour::writesEveryPictureInProcess()
     QCOMPARE(tour.pictures().size(), HostTour::fileNames().size());
     verifyPictures(tour.folder(), app.dialog()->size());
     // The tour saves nothing.
+    HostPlatform::syncSettings();
     QVERIFY(!app.storedContains(QStringLiteral("Connect"), QStringLiteral("type")));
 }
 

@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -31,6 +34,31 @@ QString readFromFile(const QString& path, const QString& group, const QString& k
 {
     QSettings settings(path, QSettings::IniFormat);
     return settings.value(group + QLatin1Char('/') + key).toString();
+}
+
+// The test program started again with this option writes one value and exits at once.
+const char* const WriteAndExit = "--write-and-exit";
+const char* const WriteWithoutApplication = "--write-without-application";
+
+// Returns 0 when the store worked as expected in the child process.
+int runWriter(int argc, char** argv)
+{
+    const bool withApplication = qstrcmp(argv[1], WriteAndExit) == 0;
+    std::unique_ptr<QCoreApplication> application;
+    if (withApplication)
+        application.reset(new QCoreApplication(argc, argv));
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    if (!HostPlatform::setSettingsFile(path))
+        return 2;
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QString::fromLocal8Bit(argv[3]));
+    if (withApplication)
+        return 0;
+    // Without an application object nothing would turn an event loop: the write is done.
+    return readFromFile(path, QStringLiteral("Connect"), QStringLiteral("type"))
+                   == QString::fromLocal8Bit(argv[3])
+               ? 0
+               : 3;
 }
 
 QString allControlCharacters()
@@ -59,10 +87,15 @@ private slots:
     void latestWriteIsRead();
     void groupNamesStayDistinct();
     void valuesSurviveReopening();
+    void writesOfOneTurnGoTogether();
+    void syncWritesAtOnce();
+    void valuesSurviveTheProcess_data();
+    void valuesSurviveTheProcess();
     void handWrittenFileOpens();
 
     void unusableFileIsRefusedAndKept_data();
     void unusableFileIsRefusedAndKept();
+    void fileTurnedUnparsableIsKept_data();
     void fileTurnedUnparsableIsKept();
     void fileWithoutPermissionIsRefused_data();
     void fileWithoutPermissionIsRefused();
@@ -101,6 +134,7 @@ void tst_SettingsStore::init()
 void tst_SettingsStore::cleanup()
 {
     // The store keeps its file object; with nothing pending it never writes to it again.
+    HostPlatform::syncSettings();
     delete m_dir;
     m_dir = nullptr;
 }
@@ -163,6 +197,7 @@ void tst_SettingsStore::roundTrip()
 
     CommonUtils::SetSettings(group, key, value);
     QCOMPARE(CommonUtils::GetSettings(group, key), value);
+    HostPlatform::syncSettings();
     QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
     QCOMPARE(readFromFile(filePath(), group, key), value);
 
@@ -191,6 +226,7 @@ void tst_SettingsStore::latestWriteIsRead()
         CommonUtils::SetSettings(group, key, value);
         QCOMPARE(CommonUtils::GetSettings(group, key), value);
     }
+    HostPlatform::syncSettings();
     QCOMPARE(readFromFile(filePath(), group, key), QStringLiteral("3"));
 }
 
@@ -201,6 +237,7 @@ void tst_SettingsStore::groupNamesStayDistinct()
                                 QStringLiteral("General")};
     for (const QString& group : groups)
         CommonUtils::SetSettings(group, QStringLiteral("load"), group + QStringLiteral("-value"));
+    HostPlatform::syncSettings();
     for (const QString& group : groups) {
         QCOMPARE(CommonUtils::GetSettings(group, QStringLiteral("load")),
                  group + QStringLiteral("-value"));
@@ -231,6 +268,68 @@ void tst_SettingsStore::valuesSurviveReopening()
     QVERIFY(HostPlatform::setSettingsFile(filePath()));
     QCOMPARE(CommonUtils::GetSettings(QStringLiteral("ConnectionSetting"), QStringLiteral("load")),
              QStringLiteral("true"));
+}
+
+// Values set in one turn of the event loop are read at once and reach the file together at the
+// next turn, without a sync.
+void tst_SettingsStore::writesOfOneTurnGoTogether()
+{
+    const QString type = QStringLiteral("type");
+    const QString ipType = QStringLiteral("IpType");
+    CommonUtils::SetSettings(QStringLiteral("Connect"), type, QStringLiteral("RAS"));
+    CommonUtils::SetSettings(QStringLiteral("connectionsetting"), ipType, QStringLiteral("1"));
+    CommonUtils::SetSettings(QStringLiteral("Connect"), type, QStringLiteral("NDIS"));
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), type), QStringLiteral("NDIS"));
+    QVERIFY2(!QFileInfo::exists(filePath()), "written before the event loop turned");
+
+    QCoreApplication::processEvents();
+    QCOMPARE(readFromFile(filePath(), QStringLiteral("Connect"), type), QStringLiteral("NDIS"));
+    QCOMPARE(readFromFile(filePath(), QStringLiteral("connectionsetting"), ipType),
+             QStringLiteral("1"));
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
+
+    // The next turn's values go in the next write.
+    CommonUtils::SetSettings(QStringLiteral("connectionsetting"), ipType, QStringLiteral("2"));
+    QTRY_COMPARE(readFromFile(filePath(), QStringLiteral("connectionsetting"), ipType),
+                 QStringLiteral("2"));
+    QCOMPARE(readFromFile(filePath(), QStringLiteral("Connect"), type), QStringLiteral("NDIS"));
+}
+
+void tst_SettingsStore::syncWritesAtOnce()
+{
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("RAS"));
+    CommonUtils::SetSettings(QStringLiteral("connectionsetting"), QStringLiteral("IpType"),
+                             QStringLiteral("3"));
+    HostPlatform::syncSettings();
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
+    QCOMPARE(readFromFile(filePath(), QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("RAS"));
+    QCOMPARE(readFromFile(filePath(), QStringLiteral("connectionsetting"),
+                          QStringLiteral("IpType")),
+             QStringLiteral("3"));
+}
+
+void tst_SettingsStore::valuesSurviveTheProcess_data()
+{
+    QTest::addColumn<QByteArray>("option");
+    QTest::newRow("exit right after the write") << QByteArray(WriteAndExit);
+    QTest::newRow("no application object") << QByteArray(WriteWithoutApplication);
+}
+
+// Another run of this program writes a value and ends without a sync or an event loop.
+void tst_SettingsStore::valuesSurviveTheProcess()
+{
+    QFETCH(QByteArray, option);
+    const QString path = filePath(QStringLiteral("child.ini"));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList() << QString::fromLatin1(option) << path << QStringLiteral("NDIS"));
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAllStandardError().constData());
+    QCOMPARE(readFromFile(path, QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("NDIS"));
 }
 
 void tst_SettingsStore::handWrittenFileOpens()
@@ -297,17 +396,30 @@ void tst_SettingsStore::unusableFileIsRefusedAndKept()
              QStringLiteral("NDIS"));
 }
 
+void tst_SettingsStore::fileTurnedUnparsableIsKept_data()
+{
+    QTest::addColumn<bool>("atNextTurn");
+    QTest::newRow("write at the next turn") << true;
+    QTest::newRow("write at a sync") << false;
+}
+
 // Another program breaks the open file: later writes stay in memory, the file keeps its bytes,
 // and the status says why until the file can be parsed again.
 void tst_SettingsStore::fileTurnedUnparsableIsKept()
 {
+    QFETCH(bool, atNextTurn);
     CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
                              QStringLiteral("RAS"));
+    HostPlatform::syncSettings();
     const QByteArray broken("[Connect]\ntype=RAS\nbroken by hand\n");
     QVERIFY(writeBytes(filePath(), broken));
 
     CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
                              QStringLiteral("NDIS"));
+    if (atNextTurn) {
+        QTRY_COMPARE(HostPlatform::settingsStatus(), QSettings::FormatError);
+        QCOMPARE(readBytes(filePath()), broken);
+    }
     HostPlatform::syncSettings();
     QCOMPARE(readBytes(filePath()), broken);
     QCOMPARE(HostPlatform::settingsStatus(), QSettings::FormatError);
@@ -375,5 +487,14 @@ void tst_SettingsStore::translationLoadsAndIsReplaced()
     QCOMPARE(Change::tr(key, context), key);
 }
 
-QTEST_GUILESS_MAIN(tst_SettingsStore)
+int main(int argc, char** argv)
+{
+    if (argc == 4
+        && (qstrcmp(argv[1], WriteAndExit) == 0 || qstrcmp(argv[1], WriteWithoutApplication) == 0))
+        return runWriter(argc, argv);
+    QCoreApplication application(argc, argv);
+    tst_SettingsStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_hostsim_settings.moc"
