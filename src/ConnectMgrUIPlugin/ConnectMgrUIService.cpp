@@ -7,6 +7,8 @@
 
 #include <QtDebug>
 
+#include <new>
+
 namespace {
 const char* const kSourcePath = "../../src/ConnectMgrUIPlugin/ConnectMgrUIService.cpp";
 }
@@ -65,8 +67,15 @@ bool CConnectMgrUIService::Init()
     }
     qDebug("<=== %s : %s : %s : Loaded the ConnectMgrPlugin  ", TraceTime::now().constData(),
            kSourcePath, "Init");
-    if (!m_pConnectSettingDlg)
-        m_pConnectSettingDlg = ConnectSettingDlg::GetInstance();
+    if (!m_pConnectSettingDlg) {
+        try {
+            m_pConnectSettingDlg = ConnectSettingDlg::GetInstance();
+        } catch (const std::bad_alloc&) {
+            // Without a page the module is not loaded; nothing may reach the host.
+            m_pConnectSettingDlg = nullptr;
+            return false;
+        }
+    }
     qDebug("<=== %s : %s : %s : Leave ", TraceTime::now().constData(), kSourcePath, "Init");
     return true;
 }

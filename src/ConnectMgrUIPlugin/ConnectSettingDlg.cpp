@@ -1,6 +1,7 @@
 #include "ConnectSettingDlg.h"
 
 #include "ConnectMgrUILogic.h"
+#include "ShowHideWatcher.h"
 #include "TraceTime.h"
 
 #include "Change.h"
@@ -14,7 +15,6 @@
 #include "ZoltDevSrv.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +26,6 @@
 #include <QtDebug>
 
 #include <cstring>
-#include <functional>
 #include <mutex>
 #include <new>
 #include <stdint.h>
@@ -49,37 +48,6 @@ const int kProfileMinimumContentsLength = 24;
 // emits the page's (then queued) signal, and by the destructor while it clears the pointer: so
 // no emission races the destruction. Never held while the page's slots run.
 std::mutex g_deviceEventMutex;
-
-// Tells the page when its top widget is shown or hidden, whoever shows or hides it (the page,
-// or the host through its container).
-class ShowHideWatcher : public QObject
-{
-public:
-    ShowHideWatcher(QObject* parent, std::function<void()> changed)
-        : QObject(parent)
-        , m_changed(std::move(changed))
-    {
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ShowToParent:
-        case QEvent::HideToParent:
-        case QEvent::ParentChange:
-            m_changed();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_changed;
-};
 
 int32_t dialModeValue(const _ZOLT_EN_DIALMODE& mode)
 {
@@ -124,6 +92,7 @@ ConnectSettingDlg::ConnectSettingDlg()
     , m_iDialType(-1)
     , m_bTopWidgetHidden(false)
     , m_pShowHideWatcher(nullptr)
+    , m_bWidgetsBuilt(false)
 {
 }
 
@@ -219,22 +188,10 @@ void ConnectSettingDlg::retranslateUI()
 
 void ConnectSettingDlg::initUI()
 {
-    // Allocation failures are reported by the trace below, never thrown to the host.
-    m_pWidgetGeneralSetting = new (std::nothrow) QWidget;
-    watchTopWidget();
-    m_pVLayoutWidgetGeneralSetting = new (std::nothrow) QVBoxLayout;
-    m_pHLayoutConnectType = new (std::nothrow) QHBoxLayout;
-    m_pHLayoutIptype = new (std::nothrow) QHBoxLayout;
-    m_pHLayoutProfile = new (std::nothrow) QHBoxLayout;
-    m_pGroupBoxConnectType = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
-    m_pGroupBoxIptype = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
-    m_pGroupBoxProfile = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
-    m_pRadioButtonRSS = new (std::nothrow) QRadioButton;
-    m_pRadioButtonNDIS = new (std::nothrow) QRadioButton;
-    m_pLabelIptype = new (std::nothrow) QLabel;
-    m_pComboBoxIptype = new (std::nothrow) QComboBox;
-    m_pLabelProfile = new (std::nothrow) QLabel;
-    m_pComboBoxProfile = new (std::nothrow) QComboBox;
+    // An earlier attempt that could not create the top widget left its objects without a
+    // parent: they are not reused, so they must not leak.
+    deleteWidgets();
+    createWidgets();
 
     if (!m_pWidgetGeneralSetting || !m_pVLayoutWidgetGeneralSetting || !m_pHLayoutConnectType
         || !m_pHLayoutIptype || !m_pHLayoutProfile || !m_pGroupBoxConnectType
@@ -315,23 +272,74 @@ void ConnectSettingDlg::initUI()
             this, &ConnectSettingDlg::onRadioButtonRSSClicked);
     connect(m_pRadioButtonNDIS, &QAbstractButton::clicked,
             this, &ConnectSettingDlg::onRadioButtonNDISClicked);
+    m_bWidgetsBuilt = true;
+}
+
+// Each object is stored as soon as it exists; one that cannot be created stays null, which
+// initUI reports. A constructor that throws std::bad_alloc is treated the same way, so nothing
+// reaches the host.
+void ConnectSettingDlg::createWidgets()
+{
+    try {
+        m_pWidgetGeneralSetting = new (std::nothrow) QWidget;
+        if (m_pWidgetGeneralSetting && !watchTopWidget()) {
+            // The host's deletion of an unwatched top widget would leave it dangling here.
+            delete m_pWidgetGeneralSetting;
+            m_pWidgetGeneralSetting = nullptr;
+        }
+        m_pVLayoutWidgetGeneralSetting = new (std::nothrow) QVBoxLayout;
+        m_pHLayoutConnectType = new (std::nothrow) QHBoxLayout;
+        m_pHLayoutIptype = new (std::nothrow) QHBoxLayout;
+        m_pHLayoutProfile = new (std::nothrow) QHBoxLayout;
+        m_pGroupBoxConnectType = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
+        m_pGroupBoxIptype = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
+        m_pGroupBoxProfile = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
+        m_pRadioButtonRSS = new (std::nothrow) QRadioButton;
+        m_pRadioButtonNDIS = new (std::nothrow) QRadioButton;
+        m_pLabelIptype = new (std::nothrow) QLabel;
+        m_pComboBoxIptype = new (std::nothrow) QComboBox;
+        m_pLabelProfile = new (std::nothrow) QLabel;
+        m_pComboBoxProfile = new (std::nothrow) QComboBox;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // The host may delete its container with the top widget inside: the page then forgets the
 // whole tree (deleted with it) and builds it again at its next show.
-void ConnectSettingDlg::watchTopWidget()
+bool ConnectSettingDlg::watchTopWidget()
 {
     if (!m_pWidgetGeneralSetting)
-        return;
-    if (!m_pShowHideWatcher)
-        m_pShowHideWatcher = new ShowHideWatcher(this, [this] { updateVisibilityFlag(); });
-    m_pWidgetGeneralSetting->installEventFilter(m_pShowHideWatcher);
-    connect(m_pWidgetGeneralSetting, &QObject::destroyed, this, [this] { forgetWidgets(); });
+        return false;
+    try {
+        connect(m_pWidgetGeneralSetting, &QObject::destroyed, this, [this] { forgetWidgets(); });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Without the watcher the page's own show, close, detach and save still keep the flag.
+    if (!m_pShowHideWatcher) {
+        try {
+            m_pShowHideWatcher = new ShowHideWatcher(this, [this] { updateVisibilityFlag(); });
+        } catch (const std::bad_alloc&) {
+            m_pShowHideWatcher = nullptr;
+        }
+    }
+    if (m_pShowHideWatcher)
+        m_pWidgetGeneralSetting->installEventFilter(m_pShowHideWatcher);
     updateVisibilityFlag();
+    return true;
 }
 
 void ConnectSettingDlg::forgetWidgets()
 {
+    // Gone with the top widget: it and its children, the group boxes.
+    m_pWidgetGeneralSetting = nullptr;
+    m_pGroupBoxConnectType = nullptr;
+    m_pGroupBoxIptype = nullptr;
+    m_pGroupBoxProfile = nullptr;
+    // An unfinished tree never took in the leaf widgets and layouts: they have no parent.
+    if (!m_bWidgetsBuilt)
+        deleteWidgets();
+    m_bWidgetsBuilt = false;
     m_pRadioButtonRSS = nullptr;
     m_pRadioButtonNDIS = nullptr;
     m_pLabelIptype = nullptr;
@@ -341,11 +349,7 @@ void ConnectSettingDlg::forgetWidgets()
     m_pHLayoutConnectType = nullptr;
     m_pHLayoutIptype = nullptr;
     m_pHLayoutProfile = nullptr;
-    m_pGroupBoxConnectType = nullptr;
-    m_pGroupBoxIptype = nullptr;
-    m_pGroupBoxProfile = nullptr;
     m_pVLayoutWidgetGeneralSetting = nullptr;
-    m_pWidgetGeneralSetting = nullptr;
     // New widgets hold nothing yet: the next show fills them from the store.
     m_bApplyOnShow = true;
     updateVisibilityFlag();
@@ -362,6 +366,20 @@ void ConnectSettingDlg::release()
     static const char* const kName = "release";
     qDebug("%s: %s: %s: Enter", TraceTime::now().constData(), kSourcePath, kName);
 
+    deleteWidgets();
+    updateVisibilityFlag();
+
+    if (m_pConnectMgrUILogic) {
+        ConnectMgrUILogic::Destroy();
+        m_pConnectMgrUILogic = nullptr;
+    }
+
+    qDebug("%s: %s: %s: Exit", TraceTime::now().constData(), kSourcePath, kName);
+}
+
+// Children before their parents, so no object is deleted twice.
+void ConnectSettingDlg::deleteWidgets()
+{
     delete m_pRadioButtonRSS;
     m_pRadioButtonRSS = nullptr;
     delete m_pRadioButtonNDIS;
@@ -390,14 +408,7 @@ void ConnectSettingDlg::release()
     m_pVLayoutWidgetGeneralSetting = nullptr;
     delete m_pWidgetGeneralSetting;
     m_pWidgetGeneralSetting = nullptr;
-    updateVisibilityFlag();
-
-    if (m_pConnectMgrUILogic) {
-        ConnectMgrUILogic::Destroy();
-        m_pConnectMgrUILogic = nullptr;
-    }
-
-    qDebug("%s: %s: %s: Exit", TraceTime::now().constData(), kSourcePath, kName);
+    m_bWidgetsBuilt = false;
 }
 
 // ---- Showing
@@ -411,11 +422,8 @@ bool ConnectSettingDlg::ShowConnectionSettingDialog(QWidget* parent, const QRect
     if (!m_pWidgetGeneralSetting)
         initUI();
 
-    if (!m_pConnectMgrUILogic) {
-        m_pConnectMgrUILogic = ConnectMgrUILogic::GetInstance();
-        if (ZOLT_DevSrv_RegisterDevInitEventCallback(&ConnectSettingDlg::OnDevChangeEvent) != 0)
-            qDebug("%s: %s: ZOLT_DevSrv_RegisterDevInitEventCallback failed", kSourcePath, kName);
-    }
+    if (!m_pConnectMgrUILogic)
+        obtainDeviceQueries();
 
     if (!m_pWidgetGeneralSetting)
         return false;
@@ -431,6 +439,21 @@ bool ConnectSettingDlg::ShowConnectionSettingDialog(QWidget* parent, const QRect
     m_bApplyOnShow = false;
     updateLockState();
     return true;
+}
+
+// Without the device-query object (it could not be created) nothing is registered: the next
+// show tries both again.
+void ConnectSettingDlg::obtainDeviceQueries()
+{
+    static const char* const kName = "ShowConnectionSettingDialog";
+    try {
+        m_pConnectMgrUILogic = ConnectMgrUILogic::GetInstance();
+    } catch (const std::bad_alloc&) {
+        m_pConnectMgrUILogic = nullptr;
+        return;
+    }
+    if (ZOLT_DevSrv_RegisterDevInitEventCallback(&ConnectSettingDlg::OnDevChangeEvent) != 0)
+        qDebug("%s: %s: ZOLT_DevSrv_RegisterDevInitEventCallback failed", kSourcePath, kName);
 }
 
 bool ConnectSettingDlg::closePage()

@@ -71,9 +71,12 @@ private:
     ~ConnectSettingDlg() override;
 
     void initUI();
+    void createWidgets();
     void release();
+    void deleteWidgets();
 
-    void watchTopWidget();
+    bool watchTopWidget();
+    void obtainDeviceQueries();
     void forgetWidgets();
     void updateVisibilityFlag();
     void setChoicesLocked(bool locked);
@@ -112,4 +115,6 @@ private:
     // and is not visible.
     std::atomic<bool> m_bTopWidgetHidden;
     QObject* m_pShowHideWatcher;
+    // initUI assembled the tree: every widget and layout then belongs to the top widget.
+    bool m_bWidgetsBuilt;
 };
