@@ -13,15 +13,9 @@
 #include <QTest>
 
 PageFixture::PageFixture()
-    : m_dir(new QTemporaryDir)
-    , m_pageMade(false)
+    : m_pageMade(false)
 {
-    DevSrvSim::reset();
-    HostPlatform::setContainerAvailable(true);
-    HostPlatform::container()->clear();
     HostPlatform::container()->resetLookupCount();
-    HostPlatform::setSettingsFile(m_dir->filePath(QStringLiteral("settings.ini")));
-    m_siblings.reset(new SiblingSet(HostPlatform::container()));
     m_traces.reset(new TraceCapture);
 }
 
@@ -33,8 +27,6 @@ PageFixture::~PageFixture()
     }
     delete m_container.data();
     m_traces.reset();
-    m_siblings.reset();
-    HostPlatform::setContainerAvailable(true);
     DevSrvSim::reset();
 }
 

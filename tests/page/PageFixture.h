@@ -2,12 +2,12 @@
 
 #include "ConnectSettingDlg.h"
 #include "SiblingSet.h"
+#include "SimulatedHost.h"
 #include "TraceCapture.h"
 
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -17,8 +17,8 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 
-// One test's world: a reset card, a fresh settings file, the three siblings in the host's
-// container, a shown host container widget, and the page (created on first use).
+// One test's world: a fresh simulated host (its container's lookups counted from zero), a
+// shown host container widget, and the page (created on first use).
 class PageFixture
 {
 public:
@@ -36,7 +36,7 @@ public:
     void deleteContainer();
     QWidget* container();
 
-    SiblingSet& siblings() { return *m_siblings; }
+    SiblingSet& siblings() { return m_host.siblings(); }
     TraceCapture& traces() { return *m_traces; }
 
     QWidget* top() const;
@@ -63,8 +63,7 @@ public:
 private:
     template <typename T> T* find(const char* name) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SiblingSet> m_siblings;
+    SimulatedHost m_host;
     QPointer<QWidget> m_container;
     std::unique_ptr<TraceCapture> m_traces;
     bool m_pageMade;

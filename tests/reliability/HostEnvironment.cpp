@@ -1,55 +1,25 @@
 #include "HostEnvironment.h"
 
-#include "DevSrvSim.h"
 #include "HostPlatform.h"
 #include "PluginContainer.h"
 #include "SiblingSet.h"
 
 HostEnvironment::HostEnvironment()
-    : m_valid(false)
-    , m_siblings(nullptr)
 {
     for (Presence& presence : m_presence)
         presence = Present;
-    DevSrvSim::reset();
-    HostPlatform::setContainerAvailable(true);
-    if (PluginContainer* plugins = HostPlatform::container())
-        plugins->clear();
-    m_valid = m_dir.isValid() && HostPlatform::setSettingsFile(settingsPath());
-    m_siblings = new SiblingSet(HostPlatform::container());
 }
 
+// Nothing registered in place of a stand-in stays in the container.
 HostEnvironment::~HostEnvironment()
 {
     for (int s = 0; s < SiblingCount; ++s)
         setPresence(Sibling(s), Missing);
-    delete m_siblings;
-    HostPlatform::setContainerAvailable(true);
-}
-
-bool HostEnvironment::isValid() const
-{
-    return m_valid;
-}
-
-QString HostEnvironment::settingsPath() const
-{
-    return path(QStringLiteral("settings.ini"));
-}
-
-QString HostEnvironment::path(const QString& name) const
-{
-    return m_dir.filePath(name);
 }
 
 PluginContainer* HostEnvironment::container() const
 {
     return HostPlatform::container();
-}
-
-SiblingSet& HostEnvironment::siblings() const
-{
-    return *m_siblings;
 }
 
 const char* HostEnvironment::pluginId(Sibling sibling)
@@ -73,9 +43,9 @@ int HostEnvironment::interfaceNo(Sibling sibling)
 QObject* HostEnvironment::standIn(Sibling sibling) const
 {
     switch (sibling) {
-    case Dialup: return &m_siblings->dialup;
-    case NetConnect: return &m_siblings->netConnect;
-    default: return &m_siblings->notify;
+    case Dialup: return &siblings().dialup;
+    case NetConnect: return &siblings().netConnect;
+    default: return &siblings().notify;
     }
 }
 

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "SimulatedHost.h"
+
 #include <QObject>
-#include <QString>
-#include <QTemporaryDir>
 
 class PluginContainer;
-class SiblingSet;
 
-// A fresh simulated host for one test: its own settings file in a temporary folder, the
-// container available, the card reset, and the three sibling stand-ins registered.
-class HostEnvironment
+// A fresh simulated host for one test, whose siblings can each be present, missing or foreign.
+class HostEnvironment : public SimulatedHost
 {
 public:
     enum Sibling { Dialup, NetConnect, NotifyService, SiblingCount };
@@ -19,14 +17,8 @@ public:
 
     HostEnvironment();
     ~HostEnvironment();
-    HostEnvironment(const HostEnvironment&) = delete;
-    HostEnvironment& operator=(const HostEnvironment&) = delete;
 
-    bool isValid() const;
-    QString settingsPath() const;
-    QString path(const QString& name) const;
     PluginContainer* container() const;
-    SiblingSet& siblings() const;
 
     void setPresence(Sibling sibling, Presence presence);
     Presence presence(Sibling sibling) const;
@@ -37,9 +29,6 @@ public:
 private:
     QObject* standIn(Sibling sibling) const;
 
-    QTemporaryDir m_dir;
-    bool m_valid;
-    SiblingSet* m_siblings;
     QObject m_foreign;
     Presence m_presence[SiblingCount];
 };

@@ -1,30 +1,13 @@
 #pragma once
 
+#include "SimulatedHost.h"
+
 #include <QString>
-#include <QTemporaryDir>
 
-#include <memory>
-
-class SiblingSet;
-
-// A fresh simulated host for one test: a settings file of its own, the card reset, the
-// container available and the three sibling stand-ins registered in it.
-class ShellHost
+// A fresh simulated host for one test of the shell.
+class ShellHost : public SimulatedHost
 {
 public:
-    ShellHost();
-    ~ShellHost();
-    ShellHost(const ShellHost&) = delete;
-    ShellHost& operator=(const ShellHost&) = delete;
-
-    bool isValid() const;
-    SiblingSet& siblings() const;
-
     // Stores the module's "load" value; a null text leaves it unstored.
     static void storeLoadValue(const QString& value);
-
-private:
-    QTemporaryDir m_dir;
-    bool m_valid;
-    std::unique_ptr<SiblingSet> m_siblings;
 };
