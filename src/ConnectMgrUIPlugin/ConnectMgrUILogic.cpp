@@ -4,7 +4,6 @@
 
 #include <QtDebug>
 
-#include <cstring>
 #include <stdint.h>
 
 namespace {
@@ -12,16 +11,6 @@ namespace {
 const char* const kSourcePath = "../../src/ConnectMgrUIPlugin/ConnectMgrUILogic.cpp";
 
 ConnectMgrUILogic* g_pInstance = nullptr;
-
-// The library may deliver a value that is not one of the enumerators; read it as the 32-bit
-// integer it is instead of loading it as the enumeration.
-int32_t dialModeValue(const _ZOLT_EN_DIALMODE* mode)
-{
-    static_assert(sizeof(int32_t) == sizeof(_ZOLT_EN_DIALMODE), "dial mode is 32 bits");
-    int32_t value = 0;
-    std::memcpy(&value, mode, sizeof value);
-    return value;
-}
 
 } // namespace
 
@@ -83,7 +72,7 @@ int ConnectMgrUILogic::GetSupportDialMode(_ZOLT_EN_DIALMODE* mode)
     // A null pointer is never handed to the library: it would write through it.
     if (mode != nullptr && ZOLT_NetConnectSrv_DSGetDialMode(mode) == 0) {
         qDebug("%s : %s: %s:ZOLT_NetConnectSrv_DSGetDialMode() Return %d",
-               TraceTime::now().constData(), kSourcePath, kName, dialModeValue(mode));
+               TraceTime::now().constData(), kSourcePath, kName, static_cast<int32_t>(*mode));
         return 0;
     }
 

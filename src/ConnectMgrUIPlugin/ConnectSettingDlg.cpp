@@ -25,7 +25,6 @@
 #include <QWidget>
 #include <QtDebug>
 
-#include <cstring>
 #include <mutex>
 #include <new>
 #include <stdint.h>
@@ -48,14 +47,6 @@ const int kProfileMinimumContentsLength = 24;
 // emits the page's (then queued) signal, and by the destructor while it clears the pointer: so
 // no emission races the destruction. Never held while the page's slots run.
 std::mutex g_deviceEventMutex;
-
-int32_t dialModeValue(const _ZOLT_EN_DIALMODE& mode)
-{
-    static_assert(sizeof(int32_t) == sizeof(_ZOLT_EN_DIALMODE), "dial mode is 32 bits");
-    int32_t value = 0;
-    std::memcpy(&value, &mode, sizeof value);
-    return value;
-}
 
 QString connectGroup() { return QStringLiteral("Connect"); }
 QString connectTypeKey() { return QStringLiteral("type"); }
@@ -489,7 +480,7 @@ void ConnectSettingDlg::updateConnectTypeSettings()
             qDebug("<=== %s : %s : %s : Exit  GetSupportDialMode returned Error ",
                    TraceTime::now().constData(), kSourcePath, kName);
     }
-    const int32_t mode = dialModeValue(dialMode);
+    const int32_t mode = static_cast<int32_t>(dialMode);
     if (mode == ZOLT_DIALMODE_RAS_NDIS)
         m_bNdisSupported = true;
 
@@ -867,7 +858,7 @@ bool ConnectSettingDlg::applyConnectionSetting()
             && m_pConnectMgrUILogic->GetSupportDialMode(&dialMode) != 0)
             qDebug("<=== %s : %s : %s : Exit  GetSupportDialMode returned Error ",
                    TraceTime::now().constData(), kSourcePath, kName);
-        if (dialModeValue(dialMode) == ZOLT_DIALMODE_RAS_NDIS) {
+        if (static_cast<int32_t>(dialMode) == ZOLT_DIALMODE_RAS_NDIS) {
             m_bNdisSupported = true;
             setConnectionType = true;
         }
