@@ -164,4 +164,4 @@ void tst_PluginContainer::lookupsFromManyThreads()
 }
 
 QTEST_GUILESS_MAIN(tst_PluginContainer)
-#include "tst_hostsim_container.moc"
+#include "tst_platform_container.moc"

@@ -472,16 +472,16 @@ void tst_SettingsStore::translationLoadsAndIsReplaced()
 {
     const QString key = QStringLiteral("IDS_FIXTURE_TEXT");
     const QString context = QStringLiteral("ConnectMgrUIPlugin");
-    QVERIFY(HostPlatform::setLanguage(QStringLiteral("xx"), QStringLiteral(HOSTSIM_QM_DIR)));
+    QVERIFY(HostPlatform::setLanguage(QStringLiteral("xx"), QStringLiteral(PLATFORM_QM_DIR)));
     QCOMPARE(Change::tr(key, context), QStringLiteral("Übersetzter Text 文本"));
     QCOMPARE(Change::tr(key, QStringLiteral("OtherContext")), key);
     QCOMPARE(Change::tr(QStringLiteral("IDS_UNKNOWN"), context), QStringLiteral("IDS_UNKNOWN"));
 
     // The previous translator goes when another language is chosen, found or not.
-    QVERIFY(!HostPlatform::setLanguage(QStringLiteral("yy"), QStringLiteral(HOSTSIM_QM_DIR)));
+    QVERIFY(!HostPlatform::setLanguage(QStringLiteral("yy"), QStringLiteral(PLATFORM_QM_DIR)));
     QCOMPARE(Change::tr(key, context), key);
-    QVERIFY(HostPlatform::setLanguage(QStringLiteral("xx"), QStringLiteral(HOSTSIM_QM_DIR)));
-    QVERIFY(HostPlatform::setLanguage(QStringLiteral("xx"), QStringLiteral(HOSTSIM_QM_DIR)));
+    QVERIFY(HostPlatform::setLanguage(QStringLiteral("xx"), QStringLiteral(PLATFORM_QM_DIR)));
+    QVERIFY(HostPlatform::setLanguage(QStringLiteral("xx"), QStringLiteral(PLATFORM_QM_DIR)));
     QCOMPARE(Change::tr(key, context), QStringLiteral("Übersetzter Text 文本"));
     QVERIFY(!HostPlatform::setLanguage(QStringLiteral("en"), m_dir->path()));
     QCOMPARE(Change::tr(key, context), key);
@@ -497,4 +497,4 @@ int main(int argc, char** argv)
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_hostsim_settings.moc"
+#include "tst_platform_settings.moc"

@@ -259,4 +259,4 @@ void tst_Siblings::notifyReachesOtherReceivers()
 }
 
 QTEST_GUILESS_MAIN(tst_Siblings)
-#include "tst_hostsim_siblings.moc"
+#include "tst_platform_siblings.moc"

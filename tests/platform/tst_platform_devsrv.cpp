@@ -832,4 +832,4 @@ void tst_DevSrvSim::resetWaitsAndClears()
 }
 
 QTEST_GUILESS_MAIN(tst_DevSrvSim)
-#include "tst_hostsim_devsrv.moc"
+#include "tst_platform_devsrv.moc"
