@@ -141,7 +141,9 @@ bool HostTour::run()
     QFile index(QDir(m_folder).filePath(QStringLiteral("tour.txt")));
     if (index.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
         QTextStream out(&index);
-        out.setCodec("UTF-8");
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+        out.setCodec("UTF-8"); // Qt 6 writes UTF-8 by default
+#endif
         out << m_index.join(QLatin1Char('\n')) << '\n';
     }
     return m_errors.isEmpty();

@@ -48,7 +48,7 @@ QString SettingsStore::value(const QString& group, const QString& key)
         return QString();
     const QVariant stored = m_settings->value(fullKey(group, key));
     // A hand-written value with unquoted commas reads as a list.
-    if (stored.type() == QVariant::StringList)
+    if (stored.userType() == QMetaType::QStringList)
         return stored.toStringList().join(QStringLiteral(", "));
     return stored.toString();
 }
