@@ -4,6 +4,11 @@
 #include "BarePage.h"
 #include "BenchData.h"
 #include "BenchPlatform.h"
+#include "DevSrvSim.h"
+#include "LikePage.h"
+#include "SiblingSet.h"
+#include "TraceTime.h"
+#include "ZoltDevSrv.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,10 +23,21 @@ const char* const Source = "../../src/ConnectMgrUIPlugin/ConnectSettingDlg.cpp";
 
 std::unique_ptr<BarePage> s_page;
 QComboBox::SizeAdjustPolicy s_policy = QComboBox::AdjustToContentsOnFirstShow;
+Baseline s_baseline = Baseline::Bare;
+
+LikePage* likePage()
+{
+    return s_baseline == Baseline::Bare ? nullptr : static_cast<LikePage*>(s_page.get());
+}
 
 void startPage(BenchPlatform& platform, QComboBox::SizeAdjustPolicy policy)
 {
-    s_page.reset(new BarePage(policy));
+    if (s_baseline == Baseline::Bare) {
+        s_page.reset(new BarePage(policy));
+    } else {
+        s_page.reset(new LikePage(
+            s_baseline == Baseline::Traced ? LikePage::Traced : LikePage::Untraced, policy));
+    }
     s_page->setProfiles(platform.profiles(), platform.defaultProfile());
     // The stored state of the platform: "NDIS" and IP type "2" (the second entry).
     s_page->setStoredState(false, 1);
@@ -40,7 +56,19 @@ void stopPage()
 
 void show(BenchPlatform& platform)
 {
+    if (LikePage* page = likePage()) {
+        page->showPage(platform.container(), BenchData::pageRect());
+        return;
+    }
     s_page->show(platform.container(), BenchData::pageRect());
+}
+
+// The sibling plug-ins record every call; the records are dropped outside the measurement.
+void clearRecords(BenchPlatform& platform)
+{
+    platform.siblings().dialup.clearRecords();
+    platform.siblings().netConnect.clearRecords();
+    platform.siblings().notify.clearRecords();
 }
 
 // With qtDefault the twin keeps Qt's default size policy for the profile combo box, which
@@ -91,7 +119,10 @@ BenchCase save(BenchPlatform& platform)
         BenchPlatform::settle();
     };
     c.region = []() { s_page->save(); };
-    c.after = BenchPlatform::settle;
+    c.after = [&platform]() {
+        BenchPlatform::settle();
+        clearRecords(platform);
+    };
     c.tearDown = stopPage;
     return c;
 }
@@ -106,6 +137,9 @@ BenchCase deviceEvent(BenchPlatform& platform)
         startPage(platform);
         show(platform);
         BenchPlatform::settle();
+        if (likePage()) {
+            return;
+        }
         source.reset(new BareEventSource);
         QObject::connect(source.get(), &BareEventSource::deviceChange, s_page.get(),
                          &BarePage::updateConnectType);
@@ -114,14 +148,22 @@ BenchCase deviceEvent(BenchPlatform& platform)
     };
     c.region = []() {
         const int before = s_page->appliedCount();
-        source->post();
+        if (source) {
+            source->post();
+        } else {
+            DevSrvSim::postEvent(ZOLT_EVENT_DEV_CHANGE_6011);
+        }
         while (s_page->appliedCount() == before) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     };
-    c.after = BenchPlatform::settle;
+    c.after = [&platform]() {
+        BenchPlatform::settle();
+        clearRecords(platform);
+    };
     c.tearDown = []() {
         source.reset();
+        DevSrvSim::waitForDeliveries(5000);
         stopPage();
     };
     return c;
@@ -138,10 +180,17 @@ BenchCase updateComboBox(BenchPlatform& platform, int profiles)
         BenchPlatform::settle();
     };
     c.region = []() {
-        s_page->fillProfiles();
+        if (LikePage* page = likePage()) {
+            page->updateProfiles();
+        } else {
+            s_page->fillProfiles();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     };
-    c.after = BenchPlatform::settle;
+    c.after = [&platform]() {
+        BenchPlatform::settle();
+        clearRecords(platform);
+    };
     c.tearDown = [&platform]() {
         stopPage();
         platform.setProfiles(10);
@@ -149,23 +198,31 @@ BenchCase updateComboBox(BenchPlatform& platform, int profiles)
     return c;
 }
 
+// The bare line has a fixed time; the like-for-like lines take the time as the module does.
 BenchCase traceLine()
 {
     BenchCase c;
     c.name = QStringLiteral("trace_line_x100");
+    if (s_baseline == Baseline::Bare) {
+        c.region = []() {
+            for (int i = 0; i < 100; ++i) {
+                qDebug("%s: %s: %s: Entered", "12:34:56:789", Source, "ShowConnectionSettingDialog");
+            }
+        };
+        return c;
+    }
     c.region = []() {
         for (int i = 0; i < 100; ++i) {
-            qDebug("%s: %s: %s: Entered", "12:34:56:789", Source, "ShowConnectionSettingDialog");
+            qDebug("%s: %s: %s: Entered", TraceTime::now().constData(), Source,
+                   "ShowConnectionSettingDialog");
         }
     };
     return c;
 }
 
-} // namespace
-
-QList<BenchCase> bareCases(BenchPlatform& platform, QComboBox::SizeAdjustPolicy profilePolicy)
+// Every case of one baseline; a case's closures see the baseline of the run that is measuring.
+QList<BenchCase> casesOf(BenchPlatform& platform)
 {
-    s_policy = profilePolicy;
     return QList<BenchCase>()
         << firstShow(platform, QStringLiteral("first_show_painted"), 10)
         << showAfterCancel(platform)
@@ -179,4 +236,25 @@ QList<BenchCase> bareCases(BenchPlatform& platform, QComboBox::SizeAdjustPolicy 
         << firstShow(platform, QStringLiteral("first_show_painted/10000_profiles_vs_qt_default_policy"),
                      10000, true)
         << traceLine();
+}
+
+} // namespace
+
+QList<BenchCase> bareCases(BenchPlatform& platform, QComboBox::SizeAdjustPolicy profilePolicy,
+                           Baseline baseline)
+{
+    s_policy = profilePolicy;
+    s_baseline = baseline;
+    QList<BenchCase> cases = casesOf(platform);
+    // The cases share the page slot: each run selects its own baseline first.
+    for (BenchCase& c : cases) {
+        const std::function<void()> setUp = c.setUp;
+        c.setUp = [baseline, setUp]() {
+            s_baseline = baseline;
+            if (setUp) {
+                setUp();
+            }
+        };
+    }
+    return cases;
 }

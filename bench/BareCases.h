@@ -7,6 +7,11 @@
 
 class BenchPlatform;
 
-// The bare-Qt twin of each module case, under the same names: the same widget work done by
-// BarePage, with the profile combo box sizing itself by the given policy.
-QList<BenchCase> bareCases(BenchPlatform& platform, QComboBox::SizeAdjustPolicy profilePolicy);
+// What a hand-written twin of the module does for each case, under the module's case names:
+// Bare: the same widget work (BarePage) and nothing else; Like: also the same host calls
+// (LikePage); Traced: also the same trace lines. The profile combo box sizes itself by the given
+// policy.
+enum class Baseline { Bare, Like, Traced };
+
+QList<BenchCase> bareCases(BenchPlatform& platform, QComboBox::SizeAdjustPolicy profilePolicy,
+                           Baseline baseline);

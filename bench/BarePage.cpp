@@ -141,15 +141,20 @@ void BarePage::updateConnectType()
     m_pWidgetGeneralSetting->move(m_rect.topLeft());
 }
 
-void BarePage::apply()
+void BarePage::setConnectType(bool ras)
 {
-    if (m_storedRas) {
+    if (ras) {
         m_pRadioButtonRSS->setChecked(true);
         m_pComboBoxIptype->setEnabled(false);
     } else {
         m_pRadioButtonNDIS->setChecked(true);
         m_pComboBoxIptype->setEnabled(true);
     }
+}
+
+void BarePage::apply()
+{
+    setConnectType(m_storedRas);
     setLockState();
     fillIpTypes();
     fillProfiles();

@@ -14,7 +14,8 @@ class QWidget;
 
 // The settings page written as plain Qt code: the same fourteen objects, layouts, fixed sizes,
 // translated texts and combo box fills as the module's page, and nothing else (no traces, no
-// settings store, no plug-in lookups, no device queries). The baseline of every benchmark.
+// settings store, no plug-in lookups, no device queries). The baseline of every benchmark; the
+// like-for-like page adds the host's calls through the virtual steps of a show and a save.
 class BarePage : public QObject
 {
     Q_OBJECT
@@ -31,7 +32,7 @@ public:
     // The cancel and save paths as far as widgets go.
     void detach();
     // Reads what a save reads from the widgets, then detaches.
-    void save();
+    virtual void save();
 
     void fillProfiles();
     QWidget* topWidget() const { return m_pWidgetGeneralSetting; }
@@ -42,13 +43,14 @@ public:
     int savedChecksum() const { return m_savedChecksum; }
 
 public slots:
-    void updateConnectType();
-    void apply();
+    virtual void updateConnectType();
+    virtual void apply();
 
-private:
+protected:
+    virtual void setLockState();
     void build();
     void fillIpTypes();
-    void setLockState();
+    void setConnectType(bool ras);
 
     QComboBox::SizeAdjustPolicy m_profilePolicy;
     QStringList m_profiles;

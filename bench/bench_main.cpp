@@ -1,6 +1,7 @@
-// The module against bare Qt, case by case, in one process. Every case is registered twice,
-// "<case>/module" and "<case>/bare"; run with --benchmark_repetitions and
-// --benchmark_enable_random_interleaving=true so that the two sides interleave.
+// The module against its hand-written twins, case by case, in one process. Every case is
+// registered four times: "<case>/module", "<case>/bare" (the same widget work only), "<case>/like"
+// (also the same host calls) and "<case>/traced" (also the same trace lines); run with
+// --benchmark_repetitions and --benchmark_enable_random_interleaving=true so that they interleave.
 //   connectmgr_bench [Google Benchmark flags]
 //   connectmgr_bench --callgrind   one counted run per case, for valgrind --collect-atstart=no
 //   connectmgr_bench --callgrind --case=<name>   the same for one case
@@ -60,24 +61,22 @@ void runIterations(benchmark::State& state, const BenchCase& c)
     }
 }
 
-void registerPair(const BenchCase& module, const BenchCase& bare)
+// The four sides of a case, in the order of their names.
+const char* const Sides[] = {"module", "bare", "like", "traced"};
+const int SideCount = 4;
+
+void registerCase(const BenchCase& c, const char* side)
 {
-    benchmark::RegisterBenchmark((module.name + QStringLiteral("/module")).toLatin1().constData(),
-                                 [module](benchmark::State& state) { runIterations(state, module); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((bare.name + QStringLiteral("/bare")).toLatin1().constData(),
-                                 [bare](benchmark::State& state) { runIterations(state, bare); })
+    benchmark::RegisterBenchmark((c.name + QLatin1Char('/') + QLatin1String(side)).toLatin1().constData(),
+                                 [c](benchmark::State& state) { runIterations(state, c); })
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
 }
 
-struct ProcessHosts
+struct ProcessHost
 {
-    QString moduleHost;
-    QString bareHost;
-    QStringList moduleArguments;
-    QStringList bareArguments;
+    QString program;
+    QStringList arguments;
 };
 
 // A host that fails makes the whole run fail, so that the smoke test notices.
@@ -100,20 +99,34 @@ void runProcess(benchmark::State& state, const QString& program, const QStringLi
         benchmark::Counter(peak, benchmark::Counter::kAvgIterations);
 }
 
-void registerProcessPair(const ProcessHosts& hosts)
+void registerProcess(const ProcessHost& host, const char* side)
 {
-    benchmark::RegisterBenchmark("process_load_init_show/module",
-                                 [hosts](benchmark::State& state) {
-                                     runProcess(state, hosts.moduleHost, hosts.moduleArguments);
+    const QByteArray name = QByteArray("process_load_init_show/") + side;
+    benchmark::RegisterBenchmark(name.constData(),
+                                 [host](benchmark::State& state) {
+                                     runProcess(state, host.program, host.arguments);
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("process_load_init_show/bare",
-                                 [hosts](benchmark::State& state) {
-                                     runProcess(state, hosts.bareHost, hosts.bareArguments);
-                                 })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+}
+
+// The four hosts, in the order of Sides.
+QList<ProcessHost> processHosts(const BenchPlatform& platform, QComboBox::SizeAdjustPolicy policy)
+{
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString policyText = QString::number(int(policy));
+    const QString settings = platform.settingsPath();
+    const QString translations = platform.translationsFolder();
+    const QString like = bin.filePath(QStringLiteral("bench_host_like"));
+    return QList<ProcessHost>()
+        << ProcessHost{bin.filePath(QStringLiteral("bench_host_module")),
+                       QStringList() << QStringLiteral(CONNECTMGR_PLUGIN_PATH) << settings
+                                     << translations}
+        << ProcessHost{bin.filePath(QStringLiteral("bench_host_bare")),
+                       QStringList() << translations << policyText}
+        << ProcessHost{like, QStringList() << settings << translations << policyText}
+        << ProcessHost{like, QStringList() << settings << translations << policyText
+                                           << QStringLiteral("--traced")};
 }
 
 void countOnce(const BenchCase& c, const QString& side)
@@ -177,6 +190,40 @@ bool takeFlag(int& argc, char** argv, const char* flag)
     return false;
 }
 
+// One case of one side, run the given number of times outside the benchmark library: for
+// strace and perf, which watch the whole process.
+int repeat(const QList<BenchCase>* sides, const QString& name, const QString& side, int times)
+{
+    for (int s = 0; s < SideCount; ++s) {
+        if (side != QLatin1String(Sides[s])) {
+            continue;
+        }
+        for (const BenchCase& c : sides[s]) {
+            if (c.name != name) {
+                continue;
+            }
+            if (c.setUp) {
+                c.setUp();
+            }
+            for (int i = 0; i < times; ++i) {
+                if (c.before) {
+                    c.before();
+                }
+                c.region();
+                if (c.after) {
+                    c.after();
+                }
+            }
+            if (c.tearDown) {
+                c.tearDown();
+            }
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "no case %s on side %s\n", qPrintable(name), qPrintable(side));
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +235,9 @@ int main(int argc, char** argv)
     const bool printPolicy = takeFlag(argc, argv, "--print-profile-policy");
     const bool listCases = takeFlag(argc, argv, "--list-cases");
     const QString onlyCase = takeOption(argc, argv, "--case");
+    const bool printHosts = takeFlag(argc, argv, "--print-hosts");
+    const int repeatCase = takeOption(argc, argv, "--repeat").toInt();
+    const QString repeatSide = takeOption(argc, argv, "--side");
     benchmark::Initialize(&argc, argv);
     qInstallMessageHandler(countTrace);
     QApplication app(argc, argv);
@@ -200,13 +250,28 @@ int main(int argc, char** argv)
             std::printf("%d\n", int(policy));
             return 0;
         }
-        const QList<BenchCase> module = moduleCases(platform);
-        const QList<BenchCase> bare = bareCases(platform, policy);
+        const QList<BenchCase> sides[SideCount] = {
+            moduleCases(platform), bareCases(platform, policy, Baseline::Bare),
+            bareCases(platform, policy, Baseline::Like),
+            bareCases(platform, policy, Baseline::Traced)};
+        const QList<BenchCase>& module = sides[0];
         if (listCases) {
             for (const BenchCase& c : module) {
                 std::printf("%s\n", c.name.toLatin1().constData());
             }
             return 0;
+        }
+        if (printHosts) {
+            const QList<ProcessHost> hosts = processHosts(platform, policy);
+            for (int side = 0; side < SideCount; ++side) {
+                std::printf("%s %s\n", Sides[side],
+                            (QStringList(hosts.at(side).program) + hosts.at(side).arguments)
+                                .join(QLatin1Char(' ')).toLocal8Bit().constData());
+            }
+            return 0;
+        }
+        if (repeatCase > 0) {
+            return repeat(sides, onlyCase, repeatSide, repeatCase);
         }
 
         if (callgrind) {
@@ -214,21 +279,20 @@ int main(int argc, char** argv)
                 if (!onlyCase.isEmpty() && module.at(i).name != onlyCase) {
                     continue;
                 }
-                countOnce(module.at(i), QStringLiteral("module"));
-                countOnce(bare.at(i), QStringLiteral("bare"));
+                for (int side = 0; side < SideCount; ++side) {
+                    countOnce(sides[side].at(i), QLatin1String(Sides[side]));
+                }
             }
         } else {
             for (int i = 0; i < module.size(); ++i) {
-                registerPair(module.at(i), bare.at(i));
+                for (int side = 0; side < SideCount; ++side) {
+                    registerCase(sides[side].at(i), Sides[side]);
+                }
             }
-            const QString bin = QCoreApplication::applicationDirPath();
-            ProcessHosts hosts;
-            hosts.moduleHost = QDir(bin).filePath(QStringLiteral("bench_host_module"));
-            hosts.bareHost = QDir(bin).filePath(QStringLiteral("bench_host_bare"));
-            hosts.moduleArguments << QStringLiteral(CONNECTMGR_PLUGIN_PATH)
-                                  << platform.settingsPath() << platform.translationsFolder();
-            hosts.bareArguments << platform.translationsFolder() << QString::number(int(policy));
-            registerProcessPair(hosts);
+            const QList<ProcessHost> hosts = processHosts(platform, policy);
+            for (int side = 0; side < SideCount; ++side) {
+                registerProcess(hosts.at(side), Sides[side]);
+            }
             benchmark::RunSpecifiedBenchmarks();
             benchmark::Shutdown();
             result = s_hostFailed ? 1 : 0;

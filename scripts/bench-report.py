@@ -13,23 +13,62 @@ import sys
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
+SIDES = ("module", "bare", "like", "traced")
+BASELINES = (("bare", "ratio"), ("like", "ratio_like"), ("traced", "ratio_traced"))
+
+
 def print_table(rows, unit):
     width = max(len(r["case"]) for r in rows) + 2
     print()
-    print(f"{'case':<{width}}{'module ' + unit:>16}{'bare ' + unit:>16}{'ratio':>8}")
+    header = f"{'case':<{width}}"
+    for side in SIDES:
+        header += f"{side + ' ' + unit:>15}"
+    header += f"{'/bare':>8}{'/like':>8}{'/traced':>9}"
+    print(header)
     for r in rows:
-        print(f"{r['case']:<{width}}{r['module']:>16,.0f}{r['bare']:>16,.0f}{r['ratio']:>8.2f}")
+        line = f"{r['case']:<{width}}"
+        for side in SIDES:
+            line += f"{r[side]:>15,.0f}" if r.get(side) is not None else f"{'-':>15}"
+        for i, (_, key) in enumerate(BASELINES):
+            ratio = r.get(key)
+            line += f"{ratio:>{9 if i == 2 else 8}.2f}" if ratio is not None else f"{'-':>8}"
+        print(line)
     print()
 
 
-def pair_rows(values):
+def case_rows(values):
+    """One row per case that has the module's value; a ratio per baseline that was measured."""
     rows = []
-    for case in values:
+    for case in sorted(values):
         sides = values[case]
-        if "module" in sides and "bare" in sides and sides["bare"] > 0:
-            rows.append({"case": case, "module": sides["module"], "bare": sides["bare"],
-                         "ratio": sides["module"] / sides["bare"]})
+        if "module" not in sides:
+            continue
+        row = {"case": case}
+        for side in SIDES:
+            row[side] = sides.get(side)
+        for side, key in BASELINES:
+            base = sides.get(side)
+            row[key] = sides["module"] / base if base else None
+        rows.append(row)
     return rows
+
+
+def rounded(value, digits=None):
+    if value is None:
+        return None
+    return round(value, digits) if digits is not None else round(value)
+
+
+def json_rows(rows, suffix):
+    out = []
+    for r in rows:
+        entry = {"case": r["case"]}
+        for side in SIDES:
+            entry[f"{side}_{suffix}"] = rounded(r[side])
+        for _, key in BASELINES:
+            entry[key] = rounded(r[key], 3)
+        out.append(entry)
+    return out
 
 
 def split_name(name):
@@ -51,16 +90,14 @@ def time_report(source, target):
         times.setdefault(case, {})[side] = b["real_time"] * UNIT_NS[b["time_unit"]]
         if "maxrss_kib" in b:
             memory.setdefault("peak_memory", {})[side] = b["maxrss_kib"]
-    rows = pair_rows(times)
+    rows = case_rows(times)
     print_table(rows, "ns")
-    mem_rows = pair_rows(memory)
+    mem_rows = case_rows(memory)
     if mem_rows:
         print_table(mem_rows, "KiB")
-    out = [{"case": r["case"], "module_ns": round(r["module"]), "bare_ns": round(r["bare"]),
-            "ratio": round(r["ratio"], 3)} for r in rows]
-    # Peak memory is not a time: its row keeps the fields, in KiB, and says so.
-    out += [{"case": r["case"], "module_ns": None, "bare_ns": None, "ratio": round(r["ratio"], 3),
-             "module_kib": round(r["module"]), "bare_kib": round(r["bare"])} for r in mem_rows]
+    out = json_rows(rows, "ns")
+    # Peak memory is not a time: its row has the fields in KiB instead.
+    out += json_rows(mem_rows, "kib")
     with open(target, "w") as f:
         json.dump(out, f, indent=2)
         f.write("\n")
@@ -85,16 +122,15 @@ def callgrind_report(folder, target):
         if not label or total is None or "/" not in label:
             continue
         case, side = label.rsplit("/", 1)
-        if side in ("module", "bare"):
+        if side in SIDES:
             counts.setdefault(case, {})[side] = total
-    for side in ("module", "bare"):
+    for side in SIDES:
         path = os.path.join(folder, f"process-{side}.out")
         if os.path.exists(path):
             counts.setdefault("process_load_init_show", {})[side] = callgrind_total(path)[1]
-    rows = pair_rows(counts)
+    rows = case_rows(counts)
     print_table(rows, "Ir")
-    out = [{"case": r["case"], "module_ir": r["module"], "bare_ir": r["bare"],
-            "ratio": round(r["ratio"], 3)} for r in rows]
+    out = json_rows(rows, "ir")
     with open(target, "w") as f:
         json.dump(out, f, indent=2)
         f.write("\n")
