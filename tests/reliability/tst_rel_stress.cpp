@@ -41,9 +41,12 @@ private:
         int initFailures = 0;
         int leftRegistered = 0;
         int deliveryTimeouts = 0;
+        int shortCycles = 0;
     };
 
     void cycle(int index, TraceMonitor& monitor, quint64 target);
+    void pageLifecycle(TraceMonitor& monitor, quint64 target);
+    void shutDownPage(TraceMonitor& monitor);
     void chooseCard(int cycle);
     void post(int eventsPerThread);
     void finishDeliveries();
@@ -157,10 +160,25 @@ void tst_rel_stress::cycle(int index, TraceMonitor& monitor, quint64 target)
     ++(waits ? m_counts.waitingUnregisters : m_counts.immediateUnregisters);
     chooseCard(index);
     const bool registrationFails = pick(20) == 0;
-    DevSrvSim::setFailure(DevSrvSim::RegisterCallback, registrationFails ? 9 : 0);
     m_counts.registrationFailures += registrationFails;
     const quint64 deliveredBefore = DevSrvSim::deliveredCount();
 
+    // A page whose registration failed never gets a callback: it runs its steps without one,
+    // then a page that registers makes up the cycle's share.
+    if (registrationFails) {
+        DevSrvSim::setFailure(DevSrvSim::RegisterCallback, 9);
+        pageLifecycle(monitor, 0);
+        DevSrvSim::setFailure(DevSrvSim::RegisterCallback, 0);
+    }
+    pageLifecycle(monitor, target);
+    if (DevSrvSim::deliveredCount() - deliveredBefore < target)
+        ++m_counts.shortCycles;
+    ++m_counts.cycles;
+}
+
+void tst_rel_stress::pageLifecycle(TraceMonitor& monitor, quint64 target)
+{
+    const quint64 deliveredBefore = DevSrvSim::deliveredCount();
     monitor.setPageExists(true);
     if (!m_host.plugin()->Init())
         ++m_counts.initFailures;
@@ -177,7 +195,7 @@ void tst_rel_stress::cycle(int index, TraceMonitor& monitor, quint64 target)
             hostStep(settingUI, container);
             finishDeliveries();
         }
-        // This cycle's share of callbacks, with the page in whatever state the steps left it.
+        // The share of callbacks, with the page in whatever state the steps left it.
         while (DevSrvSim::registeredCount() > 0 && m_counts.deliveryTimeouts == 0
                && DevSrvSim::deliveredCount() - deliveredBefore < target) {
             const quint64 missing = target - (DevSrvSim::deliveredCount() - deliveredBefore);
@@ -196,8 +214,16 @@ void tst_rel_stress::cycle(int index, TraceMonitor& monitor, quint64 target)
             finishDeliveries();
         }
     }
-    // Callbacks in flight while the host shuts the page down; now and then with a pause inside
-    // the delivery and inside the callback's status query, so that calls overlap the shut-down.
+    shutDownPage(monitor);
+    delete container;
+    drainEvents();
+    m_counts.leftRegistered += DevSrvSim::registeredCount();
+}
+
+// Callbacks in flight while the host shuts the page down; now and then with a pause inside
+// the delivery and inside the callback's status query, so that calls overlap the shut-down.
+void tst_rel_stress::shutDownPage(TraceMonitor& monitor)
+{
     const bool delayed = pick(10) == 0;
     if (delayed) {
         DevSrvSim::setDeliveryDelay(200);
@@ -211,10 +237,6 @@ void tst_rel_stress::cycle(int index, TraceMonitor& monitor, quint64 target)
     finishDeliveries();
     DevSrvSim::setDeliveryDelay(0);
     DevSrvSim::setQueryDelay(DevSrvSim::GetDevStatus, 0);
-    delete container;
-    drainEvents();
-    m_counts.leftRegistered += DevSrvSim::registeredCount();
-    ++m_counts.cycles;
 }
 
 void tst_rel_stress::callbacksDuringPageLifecycles()
@@ -253,10 +275,10 @@ void tst_rel_stress::callbacksDuringPageLifecycles()
     const quint64 late = DevSrvSim::lateCallCount();
     std::printf("stress: cycles %d (unregister waiting %d, returning at once %d, shut-downs with "
                 "a pause inside the delivery %d), containers deleted with the page inside %d, "
-                "registrations failed %d\n",
+                "registrations failed %d, cycles short of their share %d\n",
                 m_counts.cycles, m_counts.waitingUnregisters, m_counts.immediateUnregisters,
                 m_counts.delayedShutDowns, m_counts.containersDeleted,
-                m_counts.registrationFailures);
+                m_counts.registrationFailures, m_counts.shortCycles);
     std::printf("stress: callbacks delivered %llu, handled %llu, after unregister %llu "
                 "(in flight at an immediate unregister %llu, of which entered the callback "
                 "after it returned %llu)\n",
@@ -276,6 +298,7 @@ void tst_rel_stress::callbacksDuringPageLifecycles()
     QCOMPARE(m_counts.cycles, cycles);
     QCOMPARE(m_counts.initFailures, 0);
     QCOMPARE(m_counts.leftRegistered, 0);
+    QCOMPARE(m_counts.shortCycles, 0);
     QVERIFY2(delivered >= callbacks, qPrintable(QString::number(delivered)));
     QCOMPARE(late, quint64(0));
     QVERIFY2(monitor.linesOfDeletedPage() == 0, qPrintable(monitor.firstOffence()));
