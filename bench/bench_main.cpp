@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 bool MeasuredRegion::s_collect = false;
 
 namespace {
@@ -191,7 +193,8 @@ bool takeFlag(int& argc, char** argv, const char* flag)
 }
 
 // One case of one side, run the given number of times outside the benchmark library: for
-// strace and perf, which watch the whole process.
+// strace and perf, which watch the whole process. The measured region is framed by two failing
+// access() calls on marker names, so that a system-call trace shows where it begins and ends.
 int repeat(const QList<BenchCase>* sides, const QString& name, const QString& side, int times)
 {
     for (int s = 0; s < SideCount; ++s) {
@@ -209,7 +212,9 @@ int repeat(const QList<BenchCase>* sides, const QString& name, const QString& si
                 if (c.before) {
                     c.before();
                 }
+                ::access("connectmgr-bench-region-begin", F_OK);
                 c.region();
+                ::access("connectmgr-bench-region-end", F_OK);
                 if (c.after) {
                     c.after();
                 }
