@@ -1,60 +1,50 @@
 #include "ZoltDevSrv.h"
 
 #include "DevSrvSim.h"
+#include "DeviceBackend.h"
 #include "EventDispatcher.h"
-#include "SimulatedCard.h"
 
 #include <cstring>
+
+// The exported functions: each asks the selected back end, which decides the outcome; the
+// callbacks are kept and called by the one EventDispatcher.
 
 namespace {
 
 // The pointee of each query is a 32-bit object; the dial mode is an enum of that size, so its
 // bytes are copied rather than written through a pointer of another type.
 template <typename Target>
-int32_t answer(DevSrvSim::Query query, Target* target)
+int32_t answer(DeviceBackend::Function function, Target* target)
 {
     static_assert(sizeof(Target) == sizeof(int32_t), "queries write 32-bit values");
-    if (!target) {
-        bool ignored = false;
-        int32_t unused = 0;
-        SimulatedCard::instance().query(query, &unused, &ignored);
+    const DeviceBackend::Answer outcome = DeviceBackend::selected().call(function);
+    if (!target)
         return DevSrvSim::ErrInvalidArgument;
-    }
-    bool writes = false;
-    int32_t value = 0;
-    const int32_t code = SimulatedCard::instance().query(query, &value, &writes);
-    if (writes)
-        std::memcpy(target, &value, sizeof(value));
-    return code;
-}
-
-int32_t outcome(DevSrvSim::Query query)
-{
-    bool writes = false;
-    int32_t unused = 0;
-    return SimulatedCard::instance().query(query, &unused, &writes);
+    if (outcome.writes)
+        std::memcpy(target, &outcome.value, sizeof(outcome.value));
+    return outcome.code;
 }
 
 } // namespace
 
 int32_t ZOLT_DevSrv_GetDevStatus(int32_t* status)
 {
-    return answer(DevSrvSim::GetDevStatus, status);
+    return answer(DeviceBackend::GetDevStatus, status);
 }
 
 int32_t ZOLT_NetConnectSrv_DSGetDialMode(_ZOLT_EN_DIALMODE* mode)
 {
-    return answer(DevSrvSim::GetDialMode, mode);
+    return answer(DeviceBackend::GetDialMode, mode);
 }
 
 int32_t ZOLT_NetConnectSrv_DSGetDialType(int32_t* dialType)
 {
-    return answer(DevSrvSim::GetDialType, dialType);
+    return answer(DeviceBackend::GetDialType, dialType);
 }
 
 int32_t ZOLT_DevSrv_RegisterDevInitEventCallback(ZOLT_DevInitEventCallback callback)
 {
-    const int32_t code = outcome(DevSrvSim::RegisterCallback);
+    const int32_t code = DeviceBackend::selected().call(DeviceBackend::RegisterCallback).code;
     if (code != 0)
         return code;
     return EventDispatcher::instance().registerCallback(callback);
@@ -62,7 +52,7 @@ int32_t ZOLT_DevSrv_RegisterDevInitEventCallback(ZOLT_DevInitEventCallback callb
 
 int32_t ZOLT_DevSrv_UnRegisterDevInitEventCallback(ZOLT_DevInitEventCallback callback)
 {
-    const int32_t code = outcome(DevSrvSim::UnregisterCallback);
+    const int32_t code = DeviceBackend::selected().call(DeviceBackend::UnregisterCallback).code;
     if (code != 0)
         return code;
     return EventDispatcher::instance().unregisterCallback(callback);

@@ -11,13 +11,18 @@ Parameters (JSON):
                     a caller its policy does not allow
 
 Control methods on org.freedesktop.DBus.Mock of the manager object:
-  AddModem(u index, i state, a(su) ports, u families) -> o
+  AddModem(u index, i state, a{sv} ports, u families) -> o   -- ports: {name: type}
   RemoveModem(u index)
   SetModemState(u index, i state, u reason)   -- StateChanged first, then PropertiesChanged
-  SetModemPorts(u index, a(su) ports)
+  SetModemPorts(u index, a{sv} ports)
+  EmitStateBurst(u index, u count)            -- count state changes between 7 and 8
   SetModemIpFamilies(u index, u families)
   AddModemInterface(u index, s interface)     -- InterfacesAdded without the Modem interface
   EmitRawStateChanged(u index, i old, i new)  -- a StateChanged that leaves State as it is
+
+Each modem also has the methods of the real modem that change it (Enable, Reset, Connect, ...);
+they do nothing but show up in the modem object's GetCalls(), so that a test can tell that a
+client only read.
 '''
 
 import dbus
@@ -40,13 +45,42 @@ def modem_path(index):
     return f'{MAIN_OBJ}/Modem/{int(index)}'
 
 
+# Methods of the modem interfaces that change the modem.
+MODEM_METHODS = [
+    ('Enable', 'b', '', ''),
+    ('ListBearers', '', 'ao', 'ret = []'),
+    ('CreateBearer', 'a{sv}', 'o', 'ret = "/"'),
+    ('DeleteBearer', 'o', '', ''),
+    ('Reset', '', '', ''),
+    ('FactoryReset', 's', '', ''),
+    ('SetPowerState', 'u', '', ''),
+    ('SetCurrentCapabilities', 'u', '', ''),
+    ('SetCurrentModes', '(uu)', '', ''),
+    ('SetCurrentBands', 'au', '', ''),
+    ('SetPrimarySimSlot', 'u', '', ''),
+    ('Command', 'su', 's', 'ret = ""'),
+]
+SIMPLE_METHODS = [
+    ('Connect', 'a{sv}', 'o', 'ret = "/"'),
+    ('Disconnect', 'o', '', ''),
+    ('GetStatus', '', 'a{sv}', 'ret = {}'),
+]
+
+
+def port_list(ports):
+    '''[[name, type], ...] from the parameters, or {name: type} from a control call'''
+    if hasattr(ports, 'items'):
+        return [(str(name), int(kind)) for name, kind in ports.items()]
+    return [(str(name), int(kind)) for name, kind in ports]
+
+
 def ports_value(ports):
-    return dbus.Array([dbus.Struct((str(name), dbus.UInt32(kind)), signature='su')
-                       for name, kind in ports], signature='(su)')
+    return dbus.Array([dbus.Struct((name, dbus.UInt32(kind)), signature='su')
+                       for name, kind in port_list(ports)], signature='(su)')
 
 
 def modem_properties(index, state, ports, families, model='Mock Modem', manufacturer='Mock'):
-    ports = list(ports)
+    ports = port_list(ports)
     return {
         'Manufacturer': dbus.String(manufacturer),
         'Model': dbus.String(model),
@@ -62,11 +96,6 @@ def modem_properties(index, state, ports, families, model='Mock Modem', manufact
         'Sim': dbus.ObjectPath('/'),
         'Bearers': dbus.Array([], signature='o'),
     }
-
-
-def refuse_if_denied(mock):
-    if mock.deny:
-        raise dbus.exceptions.DBusException('Rejected send message', name=DENIED)
 
 
 def modem_object(index):
@@ -86,9 +115,10 @@ def emit_added(mock, path, interfaces):
 def add_modem(mock, index, state, ports, families, model='Mock Modem', manufacturer='Mock'):
     path = modem_path(index)
     props = modem_properties(index, state, ports, families, model, manufacturer)
-    mock.AddObject(path, MODEM_IFACE, props, [])
+    mock.AddObject(path, MODEM_IFACE, props, MODEM_METHODS)
     modem = mockobject.objects[path]
     modem.props.setdefault(SIMPLE_IFACE, {})
+    modem.AddMethods(SIMPLE_IFACE, SIMPLE_METHODS)
     emit_added(mock, path, {MODEM_IFACE: props, SIMPLE_IFACE: dbus.Dictionary({}, signature='sv')})
     return path
 
@@ -112,7 +142,7 @@ def load(mock, parameters):
                   modem.get('model', 'Mock Modem'), modem.get('manufacturer', 'Mock'))
 
 
-@dbus.service.method(MOCK_IFACE, in_signature='uia(su)u', out_signature='o')
+@dbus.service.method(MOCK_IFACE, in_signature='uia{sv}u', out_signature='o')
 def AddModem(self, index, state, ports, families):
     return dbus.ObjectPath(add_modem(self, index, state, ports, families))
 
@@ -140,6 +170,12 @@ def SetModemState(self, index, state, reason):
                       dbus.Array([], signature='s')])
 
 
+@dbus.service.method(MOCK_IFACE, in_signature='uu', out_signature='')
+def EmitStateBurst(self, index, count):
+    for step in range(int(count)):
+        SetModemState(self, index, 7 if step % 2 == 0 else 8, 0)
+
+
 @dbus.service.method(MOCK_IFACE, in_signature='uii', out_signature='')
 def EmitRawStateChanged(self, index, old, new):
     modem = modem_object(index)
@@ -147,7 +183,7 @@ def EmitRawStateChanged(self, index, old, new):
                      [dbus.Int32(old), dbus.Int32(new), dbus.UInt32(0)])
 
 
-@dbus.service.method(MOCK_IFACE, in_signature='ua(su)', out_signature='')
+@dbus.service.method(MOCK_IFACE, in_signature='ua{sv}', out_signature='')
 def SetModemPorts(self, index, ports):
     modem_object(index).UpdateProperties(MODEM_IFACE, {'Ports': ports_value(ports)})
 

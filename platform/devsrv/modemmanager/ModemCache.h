@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DevSrvSystem.h"
+#include "DeviceBackend.h"
+
+#include <map>
+#include <mutex>
+
+// What the back end knows of the service and its modems, and the answers to the queries that
+// follow from it. Written by the back end's thread, read by every caller; no call waits on
+// anything but the short lock.
+class ModemCache
+{
+public:
+    // Forgets everything: status Starting, no modems.
+    void reset(const std::string& busAddress, int64_t pinnedIndex);
+    // A status other than Ready forgets the modems: without the service there are none.
+    void setStatus(DevSrvSystem::BusStatus status, const std::string& detail = std::string());
+    // The service's modems as a whole; status Ready.
+    void replaceModems(const std::vector<DevSrvSystem::Modem>& modems);
+    void putModem(const DevSrvSystem::Modem& modem);
+    // False when there was no such modem.
+    bool removeModem(uint32_t index);
+
+    // Changes one modem (nothing when there is no such modem); returns whether it exists.
+    template <typename Change>
+    bool changeModem(uint32_t index, Change change)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto found = m_modems.find(index);
+        if (found == m_modems.end())
+            return false;
+        change(found->second);
+        ++m_generation;
+        return true;
+    }
+
+    bool isChosen(uint32_t index) const;
+    DevSrvSystem::BusStatus status() const;
+    DeviceBackend::Answer answer(DeviceBackend::Function function) const;
+    DevSrvSystem::Snapshot snapshot() const;
+
+private:
+    // The modem the queries answer from: the pinned one, else the lowest index; null if none.
+    const DevSrvSystem::Modem* chosen() const;
+
+    mutable std::mutex m_mutex;
+    DevSrvSystem::BusStatus m_status = DevSrvSystem::Stopped;
+    std::string m_detail;
+    std::string m_busAddress;
+    int64_t m_pinnedIndex = -1;
+    std::map<uint32_t, DevSrvSystem::Modem> m_modems;
+    uint64_t m_generation = 0;
+};

@@ -1,0 +1,17 @@
+#include "ModemManagerThread.h"
+
+#include "ModemManagerWatcher.h"
+
+ModemManagerThread::ModemManagerThread(ModemCache& cache, const QString& busAddress)
+    : m_cache(cache)
+    , m_busAddress(busAddress)
+{
+    setObjectName(QStringLiteral("devsrv-modemmanager"));
+}
+
+void ModemManagerThread::run()
+{
+    ModemManagerWatcher watcher(m_cache, m_busAddress);
+    watcher.start();
+    exec();
+}

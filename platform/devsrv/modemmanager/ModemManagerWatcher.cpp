@@ -1,0 +1,225 @@
+#include "ModemManagerWatcher.h"
+
+#include "EventDispatcher.h"
+#include "ModemCache.h"
+#include "ModemObjects.h"
+
+#include <ModemManager.h>
+
+#include <QAtomicInt>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+
+namespace {
+
+const QString kService = QStringLiteral(MM_DBUS_SERVICE);
+const QString kManagerPath = QStringLiteral(MM_DBUS_PATH);
+const QString kModemInterface = QStringLiteral(MM_DBUS_INTERFACE_MODEM);
+const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+// The service answers from memory; a reply that takes longer means it is stuck.
+const int kCallTimeoutMs = 5000;
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("connectmgr-devsrv-modemmanager-%1")
+        .arg(counter.fetchAndAddRelaxed(1));
+}
+
+DevSrvSystem::BusStatus statusOf(const QDBusError& error)
+{
+    switch (error.type()) {
+    case QDBusError::AccessDenied:
+        return DevSrvSystem::NoPermission;
+    case QDBusError::ServiceUnknown:
+        return DevSrvSystem::NoService;
+    default:
+        return DevSrvSystem::Failed;
+    }
+}
+
+std::string describe(const QDBusError& error)
+{
+    return (error.name() + QStringLiteral(": ") + error.message()).toStdString();
+}
+
+} // namespace
+
+ModemManagerWatcher::ModemManagerWatcher(ModemCache& cache, const QString& busAddress)
+    : m_cache(cache)
+    , m_busAddress(busAddress)
+    , m_connectionName(nextConnectionName())
+    , m_bus(m_connectionName)
+{
+}
+
+ModemManagerWatcher::~ModemManagerWatcher()
+{
+    delete m_serviceWatcher;
+    QDBusConnection::disconnectFromBus(m_connectionName);
+}
+
+void ModemManagerWatcher::start()
+{
+    m_bus = QDBusConnection::connectToBus(m_busAddress, m_connectionName);
+    if (!m_bus.isConnected()) {
+        m_cache.setStatus(DevSrvSystem::NoBus, describe(m_bus.lastError()));
+        return;
+    }
+    // Every subscription is in place before the first question, so no change falls between
+    // the answer and the signals.
+    m_serviceWatcher = new QDBusServiceWatcher(kService, m_bus,
+                                               QDBusServiceWatcher::WatchForOwnerChange);
+    connect(m_serviceWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &ModemManagerWatcher::onOwnerChanged);
+    const bool subscribed =
+        subscribe(kManagerPath, kObjectManager, QStringLiteral("InterfacesAdded"),
+                  SLOT(onInterfacesAdded(QDBusMessage)))
+        && subscribe(kManagerPath, kObjectManager, QStringLiteral("InterfacesRemoved"),
+                     SLOT(onInterfacesRemoved(QDBusMessage)))
+        && subscribe(QString(), kModemInterface, QStringLiteral("StateChanged"),
+                     SLOT(onStateChanged(QDBusMessage)))
+        && subscribe(QString(), kProperties, QStringLiteral("PropertiesChanged"),
+                     SLOT(onPropertiesChanged(QDBusMessage)));
+    if (!subscribed) {
+        m_cache.setStatus(DevSrvSystem::Failed, describe(m_bus.lastError()));
+        return;
+    }
+    fill();
+}
+
+bool ModemManagerWatcher::subscribe(const QString& path, const QString& interface,
+                                    const QString& name, const char* slot)
+{
+    return m_bus.connect(kService, path, interface, name, this, slot);
+}
+
+// Asks for every modem; never starts the service when it is not running.
+void ModemManagerWatcher::fill()
+{
+    m_filled = false;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kManagerPath, kObjectManager,
+                                                       QStringLiteral("GetManagedObjects"));
+    call.setAutoStartService(false);
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
+    pending->setProperty("fill", QVariant::fromValue<qulonglong>(++m_fill));
+    connect(pending, &QDBusPendingCallWatcher::finished, this,
+            &ModemManagerWatcher::onManagedObjects);
+}
+
+void ModemManagerWatcher::onManagedObjects(QDBusPendingCallWatcher* call)
+{
+    call->deleteLater();
+    if (call->property("fill").toULongLong() != m_fill)
+        return;
+    const QDBusMessage reply = call->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        const QDBusError error(reply);
+        m_cache.setStatus(statusOf(error), describe(error));
+        return;
+    }
+    const QVariant objects = reply.arguments().value(0);
+    m_cache.replaceModems(ModemObjects::managedModems(objects));
+    m_filled = true;
+    raise(ZOLT_EVENT_DEV_CHANGE_6011);
+}
+
+void ModemManagerWatcher::onOwnerChanged(const QString& service, const QString& oldOwner,
+                                         const QString& newOwner)
+{
+    if (service != kService)
+        return;
+    if (!oldOwner.isEmpty())
+        serviceGone();
+    if (!newOwner.isEmpty()) {
+        m_cache.setStatus(DevSrvSystem::Starting);
+        fill();
+    }
+}
+
+void ModemManagerWatcher::serviceGone()
+{
+    const bool wasFilled = m_filled;
+    ++m_fill;
+    m_filled = false;
+    m_cache.setStatus(DevSrvSystem::NoService);
+    if (wasFilled)
+        EventDispatcher::instance().post(ZOLT_EVENT_DEV_CHANGE_6011);
+}
+
+void ModemManagerWatcher::raise(int32_t event)
+{
+    if (m_filled)
+        EventDispatcher::instance().post(event);
+}
+
+void ModemManagerWatcher::onInterfacesAdded(const QDBusMessage& message)
+{
+    if (message.signature() != QLatin1String("oa{sa{sv}}"))
+        return;
+    const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
+    const QVariant interfaces = message.arguments().at(1);
+    if (interfaces.userType() != qMetaTypeId<QDBusArgument>())
+        return;
+    DevSrvSystem::Modem modem;
+    if (!ModemObjects::readModem(path, interfaces.value<QDBusArgument>(), &modem))
+        return;
+    m_cache.putModem(modem);
+    raise(ZOLT_EVENT_DEV_CHANGE_6011);
+}
+
+void ModemManagerWatcher::onInterfacesRemoved(const QDBusMessage& message)
+{
+    if (message.signature() != QLatin1String("oas"))
+        return;
+    const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
+    const QStringList interfaces = message.arguments().at(1).toStringList();
+    uint32_t index = 0;
+    if (!interfaces.contains(kModemInterface) || !ModemObjects::modemIndex(path, &index))
+        return;
+    if (m_cache.removeModem(index))
+        raise(ZOLT_EVENT_DEV_CHANGE_6011);
+}
+
+bool ModemManagerWatcher::modemOf(const QDBusMessage& message, uint32_t* index) const
+{
+    return ModemObjects::modemIndex(message.path(), index);
+}
+
+// The new state is in the signal; the property change that follows only confirms it.
+void ModemManagerWatcher::onStateChanged(const QDBusMessage& message)
+{
+    uint32_t index = 0;
+    if (message.signature() != QLatin1String("iiu") || !modemOf(message, &index))
+        return;
+    const int32_t oldState = message.arguments().at(0).toInt();
+    const int32_t newState = message.arguments().at(1).toInt();
+    const bool known = m_cache.changeModem(
+        index, [newState](DevSrvSystem::Modem& modem) { modem.state = newState; });
+    if (!known || !m_cache.isChosen(index))
+        return;
+    const bool initialised =
+        oldState < MM_MODEM_STATE_DISABLED && newState >= MM_MODEM_STATE_DISABLED;
+    raise(initialised ? ZOLT_EVENT_DEV_DEVICE_INIT_FINISH : ZOLT_EVENT_DEV_CHANGE_6016);
+}
+
+void ModemManagerWatcher::onPropertiesChanged(const QDBusMessage& message)
+{
+    uint32_t index = 0;
+    if (message.signature() != QLatin1String("sa{sv}as") || !modemOf(message, &index)
+            || message.arguments().at(0).toString() != kModemInterface)
+        return;
+    const QVariantMap changed = ModemObjects::propertyMap(message.arguments().at(1));
+    const bool known = m_cache.changeModem(index, [&changed](DevSrvSystem::Modem& modem) {
+        ModemObjects::applyProperties(changed, &modem);
+    });
+    const bool capabilities = changed.contains(QStringLiteral("Ports"))
+                              || changed.contains(QStringLiteral("SupportedIpFamilies"));
+    if (known && capabilities && m_cache.isChosen(index))
+        raise(ZOLT_EVENT_DEV_CHANGE_6016);
+}

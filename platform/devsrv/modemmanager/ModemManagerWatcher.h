@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+#include <stdint.h>
+
+class ModemCache;
+class QDBusMessage;
+class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
+
+// Follows the modem service on a bus connection of its own, from the back end's thread: keeps
+// the cache up to date and raises the device events that follow from each change. It only
+// reads; no method it calls changes a modem.
+class ModemManagerWatcher final : public QObject
+{
+    Q_OBJECT
+
+public:
+    ModemManagerWatcher(ModemCache& cache, const QString& busAddress);
+    ~ModemManagerWatcher() override;
+
+    void start();
+
+private slots:
+    void onOwnerChanged(const QString& service, const QString& oldOwner,
+                        const QString& newOwner);
+    void onManagedObjects(QDBusPendingCallWatcher* call);
+    void onInterfacesAdded(const QDBusMessage& message);
+    void onInterfacesRemoved(const QDBusMessage& message);
+    void onStateChanged(const QDBusMessage& message);
+    void onPropertiesChanged(const QDBusMessage& message);
+
+private:
+    bool subscribe(const QString& path, const QString& interface, const QString& name,
+                   const char* slot);
+    void fill();
+    void serviceGone();
+    void raise(int32_t event);
+    bool modemOf(const QDBusMessage& message, uint32_t* index) const;
+
+    ModemCache& m_cache;
+    QString m_busAddress;
+    QString m_connectionName;
+    QDBusConnection m_bus;
+    QDBusServiceWatcher* m_serviceWatcher = nullptr;
+    // Replies to an earlier fill than the latest are dropped.
+    uint64_t m_fill = 0;
+    // Events are raised only once the cache has been filled from the current owner.
+    bool m_filled = false;
+};
