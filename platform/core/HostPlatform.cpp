@@ -25,6 +25,16 @@ QSettings::Status HostPlatform::settingsStatus()
     return SettingsStore::instance().status();
 }
 
+QString HostPlatform::settingsProblem()
+{
+    return SettingsStore::instance().problem();
+}
+
+bool HostPlatform::settingsInUse()
+{
+    return SettingsStore::instance().inUse();
+}
+
 void HostPlatform::syncSettings()
 {
     SettingsStore::instance().sync();

@@ -11,24 +11,37 @@ class PluginContainer;
 class HOSTCORE_EXPORT HostPlatform
 {
 public:
-    // Opens the settings store on an INI file. Values written before are first written to the
-    // previous file. Returns false (and keeps the previous store) when the file exists but cannot
-    // be parsed, or when it cannot be read or written; the file is then left as it is. Until a
-    // file is set, the store uses a file in a temporary folder that is removed at the end of the
-    // process.
+    // Settings files are kilobytes; a larger file is refused before it is read.
+    static constexpr qint64 MaxSettingsFileSize = 16 * 1024 * 1024;
+
+    // Opens the settings store on an INI file and reads it. Values written before are first
+    // written to the previous file. Returns false (and keeps the previous store) when the file
+    // exists but cannot be read or parsed, is larger than MaxSettingsFileSize, or is missing in a
+    // folder that cannot be written; the file is then left as it is. A read-only file, or one
+    // with comments (which a rewrite would drop), is opened and read, but never written: each
+    // write fails with a status and a problem. Until a file is set, the store uses a file in a
+    // temporary folder that is removed at the end of the process. Opening removes temporary
+    // files that an interrupted write left beside the file ("settings.ini.XXXXXX").
     //
     // CommonUtils::SetSettings keeps a value in memory (GetSettings returns it at once); the
     // values of one turn of the event loop reach the file together at the next turn (at once when
     // there is no QCoreApplication), at syncSettings(), when another file is set, and at exit.
-    // Call syncSettings() before another program reads the file.
+    // A write takes the file's lock ("settings.ini.lock", shared with QSettings and QLockFile),
+    // reads the file as it is now, sets this process's values on top and replaces the file whole,
+    // or not at all. Call syncSettings() before another program reads the file.
     static bool setSettingsFile(const QString& path);
     static QString settingsFile();
-    // The status of the last open or write of the store (QSettings::NoError when fine). A
-    // FormatError or AccessError after a write means the values are held in memory only.
+    // How the last open or write of the store went (QSettings::NoError when fine). A FormatError
+    // or AccessError after a write means the values are held in memory only; the file keeps
+    // what it had. settingsProblem() says why, as a clause ("it is read-only").
     static QSettings::Status settingsStatus();
-    // Writes pending values to the file now. Values that could not be written (the file was
-    // changed by someone else and no longer parses, or cannot be written) stay pending and are
-    // tried again at the next write or sync.
+    static QString settingsProblem();
+    // true when the last write found the file's lock held by another living program; the store
+    // then tries again by itself every half second while the application's event loop runs.
+    static bool settingsInUse();
+    // Writes pending values to the file now, or, with none pending, reads what others wrote.
+    // Values that could not be written stay pending and are tried again at the next write or
+    // sync. Waits for a lock that another program holds a quarter of a second at most.
     static void syncSettings();
 
     // The container that Startup::GetPluginContainer returns while it is available.

@@ -1,39 +1,83 @@
 #include "IniFileCheck.h"
 
-#include <QList>
+namespace {
 
-bool IniFileCheck::keepsEveryLine(const QByteArray& contents)
+bool isLineEnd(char c)
 {
-    QByteArray text = contents;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    const QList<QByteArray> lines = text.split('\n');
-    bool continuation = false;
-    for (const QByteArray& line : lines) {
-        // A line that ends in a backslash goes on in the next one, as QSettings reads it.
-        if (!continuation && !lineUnderstood(line))
-            return false;
-        continuation = continues(line);
+    return c == '\n' || c == '\r';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v' || isLineEnd(c);
+}
+
+} // namespace
+
+IniFileCheck::Verdict IniFileCheck::check(const QByteArray& contents)
+{
+    const QByteArray text = contents.startsWith("\xEF\xBB\xBF") ? contents.mid(3) : contents;
+    Verdict verdict = KeepsEverything;
+    int position = skipBlanks(text, 0);
+    while (position < text.size()) {
+        const Line line = scanLine(text, position);
+        if (line.comment)
+            verdict = DropsComments;
+        if (line.end > line.start && !understood(text, line))
+            return Unparsable;
+        position = skipBlanks(text, line.comment ? skipToLineEnd(text, line.end) : line.end);
     }
-    return true;
+    return verdict;
 }
 
-bool IniFileCheck::lineUnderstood(const QByteArray& line)
+IniFileCheck::Line IniFileCheck::scanLine(const QByteArray& text, int start)
 {
-    const QByteArray trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#'))
-        return true;
-    if (trimmed.startsWith('['))
-        return trimmed.contains(']');
-    return trimmed.contains('=');
+    Line line{start, start, -1, false};
+    bool inQuotes = false;
+    int index = start;
+    while (index < text.size()) {
+        const char c = text.at(index);
+        if (isLineEnd(c) && !inQuotes)
+            break;
+        if (c == ';' && !inQuotes) {
+            line.comment = true;
+            break;
+        }
+        if (c == '\\') {
+            index += 2;
+            continue;
+        }
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else if (c == '=' && !inQuotes && line.equals < 0)
+            line.equals = index;
+        ++index;
+    }
+    line.end = qMin(index, int(text.size()));
+    return line;
 }
 
-bool IniFileCheck::continues(const QByteArray& line)
+// A section header keeps nothing after its ']'; a key line needs its '='.
+bool IniFileCheck::understood(const QByteArray& text, const Line& line)
 {
-    int backslashes = 0;
-    for (int index = line.size() - 1; index >= 0 && line.at(index) == '\\'; --index)
-        ++backslashes;
-    return backslashes % 2 == 1;
+    const QByteArray content = text.mid(line.start, line.end - line.start).trimmed();
+    if (content.startsWith('[')) {
+        const int close = content.indexOf(']');
+        return close >= 0 && close == content.size() - 1;
+    }
+    return line.equals >= 0;
+}
+
+int IniFileCheck::skipBlanks(const QByteArray& text, int position)
+{
+    while (position < text.size() && isBlank(text.at(position)))
+        ++position;
+    return position;
+}
+
+int IniFileCheck::skipToLineEnd(const QByteArray& text, int position)
+{
+    while (position < text.size() && !isLineEnd(text.at(position)))
+        ++position;
+    return position;
 }

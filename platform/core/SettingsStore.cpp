@@ -1,15 +1,26 @@
 #include "SettingsStore.h"
 
+#include "HostPlatform.h"
 #include "IniFileCheck.h"
+#include "SettingsFileIo.h"
+#include "SettingsFileLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QVariant>
+#include <QTimer>
+
+namespace {
+
+// Long enough for another host to finish its write, short enough for the user-interface thread.
+const int LockWaitMilliseconds = 250;
+const int ExitLockWaitMilliseconds = 900;
+const int RetryMilliseconds = 500;
+
+} // namespace
 
 SettingsStore& SettingsStore::instance()
 {
@@ -19,38 +30,28 @@ SettingsStore& SettingsStore::instance()
 
 SettingsStore::SettingsStore()
     : m_status(QSettings::NoError)
+    , m_inUse(false)
     , m_writeQueued(false)
-    , m_fileSize(-1)
-    , m_fileExisted(false)
+    , m_retryQueued(false)
 {
 }
 
 SettingsStore::~SettingsStore()
 {
     // Values set after the last turn of the event loop still reach the file at exit.
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        writePending();
-    }
-    // The settings go before the folder that may hold their file.
-    m_settings.reset();
-    m_defaultDir.reset();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    writePending(ExitLockWaitMilliseconds);
 }
 
 QString SettingsStore::value(const QString& group, const QString& key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ensureOpen();
-    const auto pending = m_pending.constFind(Entry(group, key));
-    if (pending != m_pending.constEnd())
-        return pending.value();
-    if (!m_settings || key.isEmpty())
+    if (key.isEmpty())
         return QString();
-    const QVariant stored = m_settings->value(fullKey(group, key));
-    // A hand-written value with unquoted commas reads as a list.
-    if (stored.userType() == QMetaType::QStringList)
-        return stored.toStringList().join(QStringLiteral(", "));
-    return stored.toString();
+    const QString full = fullKey(group, key);
+    const auto pending = m_pending.constFind(full);
+    return pending != m_pending.constEnd() ? pending.value() : m_values.value(full);
 }
 
 void SettingsStore::setValue(const QString& group, const QString& key, const QString& value)
@@ -59,31 +60,33 @@ void SettingsStore::setValue(const QString& group, const QString& key, const QSt
     ensureOpen();
     if (key.isEmpty())
         return;
-    m_pending.insert(Entry(group, key), value);
+    m_pending.insert(fullKey(group, key), value);
     queueWrite();
 }
 
 bool SettingsStore::open(const QString& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const QSettings::Status usable = usability(path);
-    if (usable != QSettings::NoError) {
-        m_status = usable;
+    if (path.isEmpty()) {
+        fail(QSettings::AccessError, QStringLiteral("no file is named"));
         return false;
     }
-    std::unique_ptr<QSettings> candidate(new QSettings(path, QSettings::IniFormat));
-    if (candidate->status() != QSettings::NoError || !candidate->isWritable()) {
-        m_status = candidate->status() != QSettings::NoError ? candidate->status()
-                                                              : QSettings::AccessError;
-        // Nothing was set on the candidate, so dropping it writes nothing.
+    Values values;
+    if (!readFile(path, &values))
+        return false;
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!file.exists() && folder.exists() && !(folder.isDir() && folder.isWritable())) {
+        fail(QSettings::AccessError, QStringLiteral("its folder cannot be written"));
         return false;
     }
     // Values the previous file cannot take (it no longer parses) are dropped with it.
-    writePending();
-    m_settings = std::move(candidate);
+    writePending(LockWaitMilliseconds);
+    m_path = path;
+    m_values = values;
     m_pending.clear();
-    m_status = QSettings::NoError;
-    rememberFileState();
+    succeed();
+    removeStaleTemporaries();
     return true;
 }
 
@@ -91,7 +94,7 @@ QString SettingsStore::fileName()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ensureOpen();
-    return m_settings ? m_settings->fileName() : QString();
+    return m_path;
 }
 
 QSettings::Status SettingsStore::status()
@@ -100,25 +103,31 @@ QSettings::Status SettingsStore::status()
     return m_status;
 }
 
+QString SettingsStore::problem()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_problem;
+}
+
+bool SettingsStore::inUse()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_inUse;
+}
+
 void SettingsStore::sync()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ensureOpen();
-    if (!m_pending.isEmpty()) {
-        writePending();
-        return;
-    }
-    // Nothing to write: take in what others wrote, unless that would rewrite a broken file.
-    if (m_settings && (!fileChangedSinceWrite() || fileStatus() == QSettings::NoError)) {
-        m_settings->sync();
-        m_status = m_settings->status();
-        rememberFileState();
-    }
+    if (m_pending.isEmpty())
+        refresh();
+    else
+        writePending(LockWaitMilliseconds);
 }
 
 void SettingsStore::ensureOpen()
 {
-    if (!m_settings && !m_defaultDir)
+    if (m_path.isEmpty() && !m_defaultDir)
         openDefault();
 }
 
@@ -130,62 +139,49 @@ void SettingsStore::openDefault()
                                          + QStringLiteral("/connectmgr-settings-XXXXXX")));
     if (!m_defaultDir->isValid()) {
         // No file at all: values are kept in memory only.
-        m_status = QSettings::AccessError;
+        fail(QSettings::AccessError, QStringLiteral("no temporary folder can be made"));
         return;
     }
-    m_settings.reset(new QSettings(m_defaultDir->filePath(QStringLiteral("settings.ini")),
-                                   QSettings::IniFormat));
-    m_status = m_settings->status();
-    rememberFileState();
+    m_path = m_defaultDir->filePath(QStringLiteral("settings.ini"));
+    succeed();
 }
 
-QSettings::Status SettingsStore::usability(const QString& path)
+// The file's values as QSettings reads them; a missing file has none. A file that is too large,
+// cannot be read or does not parse fails.
+bool SettingsStore::readFile(const QString& path, Values* values)
 {
-    if (path.isEmpty())
-        return QSettings::AccessError;
-    const QFileInfo file(path);
-    if (file.exists()) {
-        if (!file.isFile() || !file.isReadable() || !file.isWritable())
-            return QSettings::AccessError;
-        QFile contents(path);
-        if (!contents.open(QIODevice::ReadOnly))
-            return QSettings::AccessError;
-        return IniFileCheck::keepsEveryLine(contents.readAll()) ? QSettings::NoError
-                                                                : QSettings::FormatError;
-    }
-    const QFileInfo folder(file.absolutePath());
-    if (folder.exists() && !(folder.isDir() && folder.isWritable()))
-        return QSettings::AccessError;
-    return QSettings::NoError;
-}
-
-bool SettingsStore::fileChangedSinceWrite() const
-{
-    const QFileInfo file(m_settings->fileName());
-    if (file.exists() != m_fileExisted)
+    QByteArray text;
+    QString error;
+    switch (SettingsFileIo::read(path, HostPlatform::MaxSettingsFileSize, &text, &error)) {
+    case SettingsFileIo::Missing:
+        values->clear();
         return true;
-    return file.exists() && (file.size() != m_fileSize || file.lastModified() != m_fileModified);
+    case SettingsFileIo::TooLarge:
+        fail(QSettings::FormatError, error);
+        return false;
+    case SettingsFileIo::Unreadable:
+        fail(QSettings::AccessError, error);
+        return false;
+    case SettingsFileIo::Read:
+        break;
+    }
+    if (IniFileCheck::check(text) == IniFileCheck::Unparsable) {
+        fail(QSettings::FormatError, QStringLiteral("it cannot be parsed"));
+        return false;
+    }
+    const QSettings::Status parsed = m_codec.parse(text, values, &error);
+    if (parsed != QSettings::NoError) {
+        fail(parsed, error);
+        return false;
+    }
+    return true;
 }
 
-// Parses the file as it is now on disk, without writing to it.
-QSettings::Status SettingsStore::fileStatus() const
+void SettingsStore::removeStaleTemporaries()
 {
-    const QString path = m_settings->fileName();
-    if (!QFileInfo::exists(path))
-        return usability(path);
-    const QSettings::Status usable = usability(path);
-    if (usable != QSettings::NoError)
-        return usable;
-    QSettings probe(path, QSettings::IniFormat);
-    return probe.status();
-}
-
-void SettingsStore::rememberFileState()
-{
-    const QFileInfo file(m_settings->fileName());
-    m_fileExisted = file.exists();
-    m_fileSize = m_fileExisted ? file.size() : -1;
-    m_fileModified = m_fileExisted ? file.lastModified() : QDateTime();
+    SettingsFileLock lock(m_path);
+    if (lock.acquire(0) == SettingsFileLock::Locked)
+        SettingsFileIo::removeStaleTemporaries(m_path);
 }
 
 // One write for all values set in this turn of the event loop; the queued call runs on the
@@ -194,7 +190,7 @@ void SettingsStore::queueWrite()
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) {
-        writePending();
+        writePending(LockWaitMilliseconds);
         return;
     }
     if (m_writeQueued)
@@ -203,37 +199,138 @@ void SettingsStore::queueWrite()
     QMetaObject::invokeMethod(application, [this]() { writeQueued(); }, Qt::QueuedConnection);
 }
 
+// The timer is started on the application's thread, whichever thread found the file locked.
+void SettingsStore::queueRetry()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || m_retryQueued)
+        return;
+    m_retryQueued = true;
+    QMetaObject::invokeMethod(
+        application,
+        [this, application]() {
+            QTimer::singleShot(RetryMilliseconds, application, [this]() { retryWrite(); });
+        },
+        Qt::QueuedConnection);
+}
+
 void SettingsStore::writeQueued()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_writeQueued = false;
-    writePending();
+    writePending(LockWaitMilliseconds);
 }
 
-// Pending values that cannot be written stay pending; the next write or sync tries again.
-void SettingsStore::writePending()
+void SettingsStore::retryWrite()
 {
-    if (!m_settings || m_pending.isEmpty())
-        return;
-    // Someone else changed the file: QSettings would merge it and rewrite whatever it could
-    // parse, so an unparsable file would lose the lines it did not understand.
-    if (fileChangedSinceWrite()) {
-        const QSettings::Status onDisk = fileStatus();
-        if (onDisk != QSettings::NoError) {
-            m_status = onDisk;
-            return;
-        }
-    }
-    for (auto it = m_pending.constBegin(); it != m_pending.constEnd(); ++it)
-        m_settings->setValue(fullKey(it.key().first, it.key().second), it.value());
-    m_settings->sync();
-    m_status = m_settings->status();
-    rememberFileState();
-    if (m_status == QSettings::NoError)
-        m_pending.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_retryQueued = false;
+    writePending(LockWaitMilliseconds);
 }
 
+// Pending values that cannot be written stay pending; the next write or sync tries again, and
+// by itself after a while when another program holds the file.
+void SettingsStore::writePending(int lockWaitMilliseconds)
+{
+    if (m_path.isEmpty() || m_pending.isEmpty())
+        return;
+    SettingsFileLock lock(m_path);
+    switch (lock.acquire(lockWaitMilliseconds)) {
+    case SettingsFileLock::Locked:
+        writeLocked();
+        return;
+    case SettingsFileLock::Busy:
+        fail(QSettings::AccessError, lock.errorString());
+        m_inUse = true;
+        queueRetry();
+        return;
+    case SettingsFileLock::Failed:
+        fail(QSettings::AccessError, lock.errorString());
+        return;
+    }
+}
+
+// Under the lock: the file as it is now, with this process's values set on top, replaces the
+// file whole. Values of other programs that this process did not set are kept as they are.
+bool SettingsStore::writeLocked()
+{
+    QByteArray text;
+    QString error;
+    switch (SettingsFileIo::read(m_path, HostPlatform::MaxSettingsFileSize, &text, &error)) {
+    case SettingsFileIo::Read:
+    case SettingsFileIo::Missing:
+        break;
+    case SettingsFileIo::TooLarge:
+        fail(QSettings::FormatError, error);
+        return false;
+    case SettingsFileIo::Unreadable:
+        fail(QSettings::AccessError, error);
+        return false;
+    }
+    const IniFileCheck::Verdict verdict = IniFileCheck::check(text);
+    if (verdict != IniFileCheck::KeepsEverything) {
+        fail(QSettings::FormatError,
+             verdict == IniFileCheck::Unparsable
+                 ? QStringLiteral("it cannot be parsed")
+                 : QStringLiteral("it has comments, which would be lost if it were rewritten"));
+        return false;
+    }
+    const QFileInfo file(m_path);
+    if (file.exists() && !file.isWritable()) {
+        fail(QSettings::AccessError, QStringLiteral("it is read-only"));
+        return false;
+    }
+    QByteArray merged;
+    Values values;
+    const QSettings::Status status = m_codec.merge(text, m_pending, &merged, &values, &error);
+    if (status != QSettings::NoError) {
+        fail(status, error);
+        return false;
+    }
+    if (!SettingsFileIo::write(m_path, merged, &error)) {
+        fail(QSettings::AccessError, error);
+        return false;
+    }
+    m_values = values;
+    m_pending.clear();
+    succeed();
+    return true;
+}
+
+// Takes in what other programs wrote, when the file can be read.
+void SettingsStore::refresh()
+{
+    if (m_path.isEmpty())
+        return;
+    const QSettings::Status status = m_status;
+    const QString problem = m_problem;
+    const bool inUse = m_inUse;
+    Values values;
+    if (readFile(m_path, &values))
+        m_values = values;
+    // Reading is no write: the status still tells how the last write went.
+    m_status = status;
+    m_problem = problem;
+    m_inUse = inUse;
+}
+
+void SettingsStore::fail(QSettings::Status status, const QString& problem)
+{
+    m_status = status;
+    m_problem = problem;
+    m_inUse = false;
+}
+
+void SettingsStore::succeed()
+{
+    m_status = QSettings::NoError;
+    m_problem.clear();
+    m_inUse = false;
+}
+
+// As QSettings spells a key: groups joined by single slashes, none at either end.
 QString SettingsStore::fullKey(const QString& group, const QString& key)
 {
-    return group.isEmpty() ? key : group + QLatin1Char('/') + key;
+    const QString joined = group.isEmpty() ? key : group + QLatin1Char('/') + key;
+    return joined.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
 }

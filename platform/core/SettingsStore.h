@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDateTime>
+#include "IniCodec.h"
+
 #include <QHash>
-#include <QPair>
 #include <QSettings>
 #include <QString>
 
@@ -11,12 +11,17 @@
 
 class QTemporaryDir;
 
-// The settings store behind CommonUtils: one QSettings on an INI file. Writes are kept in memory
-// and go to the file together, as QSettings does by itself: at the next turn of the application's
-// event loop (at once when there is no application object), on sync(), before another file is
-// opened and when the store is destroyed at exit. A file that cannot be parsed, read or written
-// is never replaced: the store refuses to open it, and when an open file turns unparsable the
-// pending values stay in memory, the status says why, and the next write or sync tries again.
+// The settings store behind CommonUtils: an INI file in QSettings' format. Writes are kept in
+// memory and go to the file together: at the next turn of the application's event loop (at once
+// when there is no application object), on sync(), before another file is opened and when the
+// store is destroyed at exit.
+//
+// Each write takes the file's lock, reads the file as it is now, sets only the values this
+// process changed on top of it and replaces the file whole; a file that cannot be written whole
+// keeps its old contents, and the values stay pending until a later write succeeds. A file that
+// cannot be parsed is never opened; one whose rewrite would drop its comments, or that is
+// read-only, is read but never written. A lock that a living process holds is waited for only
+// briefly: the write is then tried again later by itself.
 class SettingsStore
 {
 public:
@@ -28,10 +33,12 @@ public:
     bool open(const QString& path);
     QString fileName();
     QSettings::Status status();
+    QString problem();
+    bool inUse();
     void sync();
 
 private:
-    typedef QPair<QString, QString> Entry;
+    typedef IniCodec::Values Values;
 
     SettingsStore();
     ~SettingsStore();
@@ -40,23 +47,30 @@ private:
 
     void ensureOpen();
     void openDefault();
-    static QSettings::Status usability(const QString& path);
-    bool fileChangedSinceWrite() const;
-    QSettings::Status fileStatus() const;
-    void rememberFileState();
+    bool readFile(const QString& path, Values* values);
+    void removeStaleTemporaries();
     void queueWrite();
+    void queueRetry();
     void writeQueued();
-    void writePending();
+    void retryWrite();
+    void writePending(int lockWaitMilliseconds);
+    bool writeLocked();
+    void refresh();
+    void fail(QSettings::Status status, const QString& problem);
+    void succeed();
     static QString fullKey(const QString& group, const QString& key);
 
     std::mutex m_mutex;
     std::unique_ptr<QTemporaryDir> m_defaultDir;
-    std::unique_ptr<QSettings> m_settings;
+    IniCodec m_codec;
+    QString m_path;
+    // The file's values as last read or written, and this process's values not in it yet;
+    // reads prefer the pending ones.
+    Values m_values;
+    Values m_pending;
     QSettings::Status m_status;
-    // Values not in the file yet; reads prefer them.
-    QHash<Entry, QString> m_pending;
+    QString m_problem;
+    bool m_inUse;
     bool m_writeQueued;
-    qint64 m_fileSize;
-    QDateTime m_fileModified;
-    bool m_fileExisted;
+    bool m_retryQueued;
 };

@@ -36,6 +36,25 @@ QString readFromFile(const QString& path, const QString& group, const QString& k
     return settings.value(group + QLatin1Char('/') + key).toString();
 }
 
+// All values of a file as a fresh QSettings reads them, through a copy of a name never used
+// before: QSettings caches what it read by file name, size and time stamp.
+QHash<QString, QString> valuesInFile(const QString& path)
+{
+    static int copies = 0;
+    const QString copy = path + QStringLiteral(".copy%1").arg(++copies);
+    QFile::remove(copy);
+    QHash<QString, QString> values;
+    if (!QFile::copy(path, copy))
+        return values;
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        for (const QString& key : settings.allKeys())
+            values.insert(key, settings.value(key).toString());
+    }
+    QFile::remove(copy);
+    return values;
+}
+
 // The test program started again with this option writes one value and exits at once.
 const char* const WriteAndExit = "--write-and-exit";
 const char* const WriteWithoutApplication = "--write-without-application";
@@ -97,8 +116,17 @@ private slots:
     void unusableFileIsRefusedAndKept();
     void fileTurnedUnparsableIsKept_data();
     void fileTurnedUnparsableIsKept();
-    void fileWithoutPermissionIsRefused_data();
-    void fileWithoutPermissionIsRefused();
+    void commentedFileIsReadButNeverRewritten_data();
+    void commentedFileIsReadButNeverRewritten();
+    void rewriteKeepsWhatWasRead_data();
+    void rewriteKeepsWhatWasRead();
+    void fileWithoutPermission_data();
+    void fileWithoutPermission();
+    void oversizedFileIsRefused_data();
+    void oversizedFileIsRefused();
+    void staleLockIsTakenOver_data();
+    void staleLockIsTakenOver();
+    void staleTemporariesGoOnOpening();
 
     void missingTranslationGivesKeys();
     void translationLoadsAndIsReplaced();
@@ -336,7 +364,7 @@ void tst_SettingsStore::handWrittenFileOpens()
 {
     const QString path = filePath(QStringLiteral("hand.ini"));
     QVERIFY(writeBytes(path, QByteArray("\xEF\xBB\xBF; written by hand\r\n\r\n[Connect]\r\n"
-                                        "# the user's choice\r\ntype = RAS\r\n"
+                                        "; the user's choice\r\ntype = RAS\r\n"
                                         "[connectionsetting]\nIpType=\"2\"\n"
                                         "long=first \\\nsecond\n")));
     QVERIFY(HostPlatform::setSettingsFile(path));
@@ -361,6 +389,14 @@ void tst_SettingsStore::unusableFileIsRefusedAndKept_data()
                                  << int(QSettings::FormatError);
     QTest::newRow("key without equals") << QByteArray("[Connect]\ntype\n") << false
                                         << int(QSettings::FormatError);
+    // QSettings knows no '#' comments: such a line without '=' is skipped and lost on a rewrite.
+    QTest::newRow("hash line without equals")
+        << QByteArray("[Connect]\n# the user's choice\ntype=RAS\n") << false
+        << int(QSettings::FormatError);
+    QTest::newRow("text after a section header") << QByteArray("[Connect] extra\ntype=RAS\n")
+                                                 << false << int(QSettings::FormatError);
+    QTest::newRow("equals only inside quotes") << QByteArray("[Connect]\n\"type=RAS\"\n")
+                                               << false << int(QSettings::FormatError);
     QTest::newRow("a folder") << QByteArray() << true << int(QSettings::AccessError);
 }
 
@@ -433,31 +469,214 @@ void tst_SettingsStore::fileTurnedUnparsableIsKept()
              QStringLiteral("NDIS"));
 }
 
-void tst_SettingsStore::fileWithoutPermissionIsRefused_data()
+void tst_SettingsStore::commentedFileIsReadButNeverRewritten_data()
 {
-    QTest::addColumn<int>("permissions");
-    QTest::newRow("read-only") << int(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    QTest::newRow("unreadable") << int(QFileDevice::WriteOwner);
-    QTest::newRow("no access") << 0;
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("comment line") << QByteArray("; written by hand\n[Connect]\ntype=RAS\n");
+    QTest::newRow("indented comment") << QByteArray("[Connect]\n   ; by hand\ntype=RAS\n");
+    QTest::newRow("trailing comment") << QByteArray("[Connect]\ntype=RAS ; by hand\n");
+    QTest::newRow("comment on a section line") << QByteArray("[Connect] ; by hand\ntype=RAS\n");
+    QTest::newRow("comment after a continued line")
+        << QByteArray("[Connect]\ntype=RAS\nnote=first \\\n; second\n");
 }
 
-void tst_SettingsStore::fileWithoutPermissionIsRefused()
+// QSettings drops comments when it rewrites a file: such a file gives its values, but a write
+// leaves it as it is, keeps the value pending and says why. Without the comments, the next
+// write goes through and the status says so.
+void tst_SettingsStore::commentedFileIsReadButNeverRewritten()
+{
+    QFETCH(QByteArray, contents);
+    const QString path = filePath(QStringLiteral("commented.ini"));
+    QVERIFY(writeBytes(path, contents));
+    QVERIFY(HostPlatform::setSettingsFile(path));
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("RAS"));
+
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::FormatError);
+    QVERIFY2(HostPlatform::settingsProblem().contains(QStringLiteral("comments")),
+             qPrintable(HostPlatform::settingsProblem()));
+    QCOMPARE(readBytes(path), contents);
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("NDIS"));
+
+    QVERIFY(writeBytes(path, QByteArray("[Connect]\ntype=RAS\n")));
+    HostPlatform::syncSettings();
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
+    QCOMPARE(HostPlatform::settingsProblem(), QString());
+    QCOMPARE(valuesInFile(path).value(QStringLiteral("Connect/type")), QStringLiteral("NDIS"));
+}
+
+void tst_SettingsStore::rewriteKeepsWhatWasRead_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("key starting with a hash") << QByteArray("#note=kept\n[Connect]\ntype=RAS\n");
+    QTest::newRow("semicolon inside quotes")
+        << QByteArray("[Connect]\ntype=RAS\nnote=\"a;b\"\n");
+    QTest::newRow("quotes across a line end")
+        << QByteArray("[Connect]\nnote=\"a\n; inside the quotes\"\ntype=RAS\n");
+    QTest::newRow("escaped semicolon") << QByteArray("[Connect]\nnote=a\\;b\ntype=RAS\n");
+    QTest::newRow("hand formatting")
+        << QByteArray("\xEF\xBB\xBF\r\n[Connect]\r\n  type = RAS  \r\n\r\n[Other]\nlist=a, b\n");
+}
+
+// A file that the store does rewrite keeps every value that was read from it.
+void tst_SettingsStore::rewriteKeepsWhatWasRead()
+{
+    QFETCH(QByteArray, contents);
+    const QString path = filePath(QStringLiteral("hand.ini"));
+    QVERIFY(writeBytes(path, contents));
+    QHash<QString, QString> expected = valuesInFile(path);
+    QVERIFY(expected.size() >= 2);
+    QVERIFY(HostPlatform::setSettingsFile(path));
+
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
+    QVERIFY(readBytes(path) != contents);
+    expected.insert(QStringLiteral("Connect/type"), QStringLiteral("NDIS"));
+    QCOMPARE(valuesInFile(path), expected);
+}
+
+void tst_SettingsStore::fileWithoutPermission_data()
+{
+    QTest::addColumn<int>("permissions");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("read-only") << int(QFileDevice::ReadOwner | QFileDevice::ReadGroup) << true;
+    QTest::newRow("unreadable") << int(QFileDevice::WriteOwner) << false;
+    QTest::newRow("no access") << 0 << false;
+}
+
+// A file that can be read is read, whether or not it may be written; only the writes fail.
+void tst_SettingsStore::fileWithoutPermission()
 {
     QFETCH(int, permissions);
+    QFETCH(bool, opens);
     if (::geteuid() == 0)
         QSKIP("permissions do not bind the super-user");
     const QString locked = filePath(QStringLiteral("locked.ini"));
-    const QByteArray contents("[Connect]\ntype=NDIS\n");
+    const QByteArray contents("[Connect]\ntype=RAS\n");
     QVERIFY(writeBytes(locked, contents));
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions(permissions)));
 
-    QVERIFY(!HostPlatform::setSettingsFile(locked));
-    QCOMPARE(HostPlatform::settingsStatus(), QSettings::AccessError);
+    QCOMPARE(HostPlatform::setSettingsFile(locked), opens);
+    if (opens) {
+        QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
+        QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+                 QStringLiteral("RAS"));
+    } else {
+        QCOMPARE(HostPlatform::settingsStatus(), QSettings::AccessError);
+        QCOMPARE(HostPlatform::settingsFile(), filePath());
+    }
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
+    if (opens) {
+        QCOMPARE(HostPlatform::settingsStatus(), QSettings::AccessError);
+        QVERIFY2(HostPlatform::settingsProblem().contains(QStringLiteral("read-only")),
+                 qPrintable(HostPlatform::settingsProblem()));
+        QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+                 QStringLiteral("NDIS"));
+    }
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(readBytes(locked), contents);
+}
+
+void tst_SettingsStore::oversizedFileIsRefused_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("afterOpening");
+    QTest::addColumn<QString>("problem");
+    const qint64 limit = HostPlatform::MaxSettingsFileSize;
+    QTest::newRow("a byte over the limit") << limit + 1 << false << "16 MiB";
+    QTest::newRow("200 MB") << qint64(200) * 1000 * 1000 << false << "16 MiB";
+    // Read, and refused only for what it holds.
+    QTest::newRow("at the limit") << limit << false << "cannot be parsed";
+    QTest::newRow("over the limit when written") << limit + 1 << true << "16 MiB";
+}
+
+// Sparse files of zeros: large, but costing no disk space.
+void tst_SettingsStore::oversizedFileIsRefused()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, afterOpening);
+    QFETCH(QString, problem);
+    const QString path = filePath(QStringLiteral("huge.ini"));
+    QVERIFY(writeBytes(path, QByteArray("[Connect]\ntype=RAS\n")));
+    if (afterOpening) {
+        QVERIFY(HostPlatform::setSettingsFile(path));
+        CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                                 QStringLiteral("NDIS"));
+    }
+    {
+        QFile file(path);
+        QVERIFY(file.resize(size));
+    }
+    if (afterOpening)
+        HostPlatform::syncSettings();
+    else
+        QVERIFY(!HostPlatform::setSettingsFile(path));
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::FormatError);
+    QVERIFY2(HostPlatform::settingsProblem().contains(problem),
+             qPrintable(HostPlatform::settingsProblem()));
+    QCOMPARE(QFileInfo(path).size(), size);
+    if (afterOpening)
+        QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+                 QStringLiteral("NDIS"));
+    else
+        QCOMPARE(HostPlatform::settingsFile(), filePath());
+}
+
+void tst_SettingsStore::staleLockIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("lockContents");
+    QTest::newRow("empty, as a kill leaves it") << QByteArray();
+    // What a lock file says is no proof: a holder keeps the file locked.
+    QTest::newRow("naming this process")
+        << QByteArray::number(qint64(::getpid())) + "\ntst_platform_settings\nlocalhost\n";
+}
+
+// Nobody holds the lock: the write takes it over at once, is done when sync() returns, and the
+// lock file is gone afterwards.
+void tst_SettingsStore::staleLockIsTakenOver()
+{
+    QFETCH(QByteArray, lockContents);
+    const QString lock = filePath() + QStringLiteral(".lock");
+    QVERIFY(writeBytes(lock, lockContents));
     CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
                              QStringLiteral("RAS"));
     HostPlatform::syncSettings();
-    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    QCOMPARE(readBytes(locked), contents);
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
+    QVERIFY(!HostPlatform::settingsInUse());
+    QCOMPARE(readFromFile(filePath(), QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("RAS"));
+    QVERIFY(!QFileInfo::exists(lock));
+}
+
+// Temporary files of an interrupted write go when the file is opened; files of other names and
+// a suffix that looks like the user's own stay.
+void tst_SettingsStore::staleTemporariesGoOnOpening()
+{
+    const QString path = filePath(QStringLiteral("host.ini"));
+    QVERIFY(writeBytes(path, QByteArray("[Connect]\ntype=RAS\n")));
+    const QStringList stale = {QStringLiteral("host.ini.AbCdEf"), QStringLiteral("host.ini.x1Y2z3")};
+    const QStringList kept = {QStringLiteral("host.ini.backup"), QStringLiteral("other.ini.AbCdEf"),
+                              QStringLiteral("host.ini.AbCdEfG"), QStringLiteral("host.ini")};
+    for (const QString& name : stale + kept)
+        QVERIFY(name == QLatin1String("host.ini") || writeBytes(filePath(name), "partial"));
+    QVERIFY(QDir().mkpath(filePath(QStringLiteral("host.ini.QwErTy"))));
+
+    QVERIFY(HostPlatform::setSettingsFile(path));
+    for (const QString& name : stale)
+        QVERIFY2(!QFileInfo::exists(filePath(name)), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFileInfo::exists(filePath(name)), qPrintable(name));
+    QVERIFY(QFileInfo(filePath(QStringLiteral("host.ini.QwErTy"))).isDir());
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("RAS"));
 }
 
 void tst_SettingsStore::missingTranslationGivesKeys()

@@ -1,0 +1,128 @@
+#include "IniCodec.h"
+
+#include "SettingsFileIo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+IniCodec::IniCodec()
+    : m_next(0)
+{
+}
+
+IniCodec::~IniCodec() = default;
+
+QSettings::Status IniCodec::parse(const QByteArray& text, Values* values, QString* error)
+{
+    return run(text, nullptr, nullptr, values, error);
+}
+
+QSettings::Status IniCodec::merge(const QByteArray& text, const Values& changes,
+                                  QByteArray* merged, Values* values, QString* error)
+{
+    return run(text, &changes, merged, values, error);
+}
+
+QSettings::Status IniCodec::run(const QByteArray& contents, const Values* changes,
+                                QByteArray* merged, Values* values, QString* error)
+{
+    // QSettings reads past a byte-order mark but reports a FormatError when it rewrites a file
+    // that has one; the mark says nothing that the rewrite would lose.
+    const QByteArray text = contents.startsWith("\xEF\xBB\xBF") ? contents.mid(3) : contents;
+    const QString path = nextScratchPath(error);
+    if (path.isEmpty())
+        return QSettings::AccessError;
+    if (!text.isEmpty() && !SettingsFileIo::write(path, text, error)) {
+        removeScratch(path);
+        return QSettings::AccessError;
+    }
+    QSettings::Status status = QSettings::NoError;
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError) {
+            status = QSettings::FormatError;
+            *error = QStringLiteral("it cannot be parsed");
+        } else {
+            *values = valuesOf(settings);
+            if (changes)
+                status = apply(settings, *changes, values, error);
+        }
+    }
+    if (status == QSettings::NoError && merged)
+        status = readBack(path, *values, merged, error);
+    removeScratch(path);
+    return status;
+}
+
+QSettings::Status IniCodec::apply(QSettings& settings, const Values& changes, Values* values,
+                                  QString* error)
+{
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
+        settings.setValue(it.key(), it.value());
+        values->insert(it.key(), it.value());
+    }
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return QSettings::NoError;
+    *error = QStringLiteral("its new contents cannot be prepared");
+    return QSettings::AccessError;
+}
+
+// QSettings writes through QSaveFile, which takes a write cut short by a full disk for a whole
+// one: the new text counts only when it reads back as every value that it is meant to hold.
+QSettings::Status IniCodec::readBack(const QString& path, const Values& expected,
+                                     QByteArray* merged, QString* error)
+{
+    QFile output(path);
+    if (!output.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("its new contents cannot be prepared (%1)")
+                     .arg(output.errorString());
+        return QSettings::AccessError;
+    }
+    *merged = output.readAll();
+    Values check;
+    if (run(*merged, nullptr, nullptr, &check, error) != QSettings::NoError || check != expected) {
+        merged->clear();
+        *error = QStringLiteral("its new contents cannot be prepared whole");
+        return QSettings::AccessError;
+    }
+    return QSettings::NoError;
+}
+
+QString IniCodec::nextScratchPath(QString* error)
+{
+    if (!m_scratch) {
+        m_scratch.reset(new QTemporaryDir(QDir::tempPath()
+                                          + QStringLiteral("/connectmgr-ini-XXXXXX")));
+    }
+    if (!m_scratch->isValid()) {
+        *error = QStringLiteral("its contents cannot be prepared (%1)")
+                     .arg(m_scratch->errorString());
+        m_scratch.reset();
+        return QString();
+    }
+    return m_scratch->filePath(QStringLiteral("%1.ini").arg(m_next++));
+}
+
+IniCodec::Values IniCodec::valuesOf(const QSettings& settings)
+{
+    Values values;
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys) {
+        const QVariant stored = settings.value(key);
+        // A hand-written value with unquoted commas reads as a list.
+        values.insert(key, stored.userType() == QMetaType::QStringList
+                               ? stored.toStringList().join(QStringLiteral(", "))
+                               : stored.toString());
+    }
+    return values;
+}
+
+void IniCodec::removeScratch(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".lock"));
+}

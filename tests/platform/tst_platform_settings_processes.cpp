@@ -1,0 +1,262 @@
+#include "CommonUtils.h"
+#include "HostPlatform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int ChildTimeout = 240000;
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A settings file as a host writes it: 90 keys in three groups, about 2.4 KB.
+QByteArray ninetyKeys()
+{
+    QByteArray text;
+    for (int group = 0; group < 3; ++group) {
+        text += "[Group" + QByteArray::number(group) + "]\n";
+        for (int key = 0; key < 30; ++key)
+            text += "key" + QByteArray::number(key) + "=value " + QByteArray::number(group)
+                    + "-" + QByteArray::number(key) + " of the host\n";
+        text += "\n";
+    }
+    return text;
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(bytes) == bytes.size();
+}
+
+QStringList temporariesBeside(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.absoluteDir().entryList(QStringList() << file.fileName() + QStringLiteral(".*"),
+                                        QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// The settings store against other processes: a file-size limit, a second host on the same
+// file, and programs that hold or left the file's lock. The other side is settings_child.
+class tst_SettingsProcesses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fileSizeLimitKeepsTheOldFile();
+    void cutReplacementNeverLands();
+    void twoHostsLoseNoSave();
+    void lockOfAProgramThatDied();
+    void lockOfALivingProgram();
+
+private:
+    QString filePath() const;
+    void startChild(QProcess& child, const QStringList& arguments);
+    QString readLine(QProcess& child);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void tst_SettingsProcesses::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_SettingsProcesses::cleanup()
+{
+    HostPlatform::syncSettings();
+    m_dir.reset();
+}
+
+QString tst_SettingsProcesses::filePath() const
+{
+    return m_dir->filePath(QStringLiteral("settings.ini"));
+}
+
+void tst_SettingsProcesses::startChild(QProcess& child, const QStringList& arguments)
+{
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QStringLiteral(SETTINGS_CHILD), arguments);
+    QVERIFY2(child.waitForStarted(ChildTimeout), qPrintable(child.errorString()));
+}
+
+QString tst_SettingsProcesses::readLine(QProcess& child)
+{
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(ChildTimeout))
+            return QStringLiteral("<no line: %1>").arg(QString::fromLocal8Bit(
+                child.readAllStandardError()));
+    }
+    return QString::fromLocal8Bit(child.readLine()).trimmed();
+}
+
+// A save that no longer fits under the process's file-size limit: the old file stays whole,
+// the status says why and names no success, the value stays pending, and it reaches the file
+// at the first sync after the limit is gone.
+void tst_SettingsProcesses::fileSizeLimitKeepsTheOldFile()
+{
+    const QByteArray original = ninetyKeys();
+    QVERIFY(original.size() > 2048);
+    QVERIFY(writeBytes(filePath(), original));
+
+    QProcess child;
+    startChild(child, QStringList() << QStringLiteral("limit") << filePath()
+                                    << QStringLiteral("2048"));
+    const QString failed = readLine(child);
+    QVERIFY2(failed.startsWith(QStringLiteral("status %1 inuse 0 problem it cannot be written")
+                                   .arg(int(QSettings::AccessError))),
+             qPrintable(failed));
+    QCOMPARE(readLine(child), QStringLiteral("pending 1"));
+    QCOMPARE(readBytes(filePath()), original);
+    QCOMPARE(temporariesBeside(filePath()), QStringList());
+
+    child.write("go\n");
+    QCOMPARE(readLine(child), QStringLiteral("status 0 inuse 0 problem"));
+    QVERIFY(child.waitForFinished(ChildTimeout));
+    QCOMPARE(child.exitCode(), 0);
+    QSettings written(filePath(), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("Grown/value")).toString(),
+             QString(4096, QLatin1Char('g')));
+    QCOMPARE(written.allKeys().size(), 91);
+    QCOMPARE(written.value(QStringLiteral("Group2/key29")).toString(),
+             QStringLiteral("value 2-29 of the host"));
+}
+
+// The replacement itself: written under the limit, cut by it, and never put in the file's place.
+void tst_SettingsProcesses::cutReplacementNeverLands()
+{
+    const QByteArray original = ninetyKeys();
+    QVERIFY(writeBytes(filePath(), original));
+    QProcess child;
+    startChild(child, QStringList() << QStringLiteral("direct") << filePath()
+                                    << QStringLiteral("2048") << QStringLiteral("3000"));
+    const QString result = readLine(child);
+    QVERIFY2(result.startsWith(QStringLiteral("written 0 error it cannot be written")),
+             qPrintable(result));
+    QVERIFY(child.waitForFinished(ChildTimeout));
+    QCOMPARE(readBytes(filePath()), original);
+    QCOMPARE(temporariesBeside(filePath()), QStringList());
+}
+
+// Two hosts save 300 times each, each save a key of its own and one key both share. Every
+// acknowledged save is in the file at the end, and the shared key holds a host's last save.
+void tst_SettingsProcesses::twoHostsLoseNoSave()
+{
+    const int saves = 300;
+    const QStringList hosts = {QStringLiteral("A"), QStringLiteral("B")};
+    QProcess children[2];
+    for (int index = 0; index < 2; ++index)
+        startChild(children[index], QStringList() << QStringLiteral("saves") << filePath()
+                                                  << hosts.at(index) << QString::number(saves));
+    QStringList lastShared;
+    QStringList longest;
+    QHash<QString, QList<int>> acknowledged;
+    for (int index = 0; index < 2; ++index) {
+        QProcess& child = children[index];
+        QVERIFY2(child.waitForFinished(ChildTimeout), qPrintable(child.errorString()));
+        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        QVERIFY2(child.exitCode() == 0, qPrintable(output.right(400)));
+        const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            const QStringList words = line.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("ack"))
+                acknowledged[hosts.at(index)].append(words.at(1).toInt());
+            else if (words.first() == QLatin1String("longest"))
+                longest.append(words.at(1));
+        }
+        lastShared.append(QStringLiteral("%1-%2").arg(hosts.at(index)).arg(saves - 1));
+    }
+
+    QSettings file(filePath(), QSettings::IniFormat);
+    int count = 0;
+    int lost = 0;
+    for (const QString& host : hosts) {
+        for (const int index : acknowledged.value(host)) {
+            ++count;
+            const QString key = QStringLiteral("Host%1/k%2").arg(host).arg(index);
+            if (file.value(key).toString() != QStringLiteral("v%1").arg(index))
+                ++lost;
+        }
+    }
+    const QString shared = file.value(QStringLiteral("Shared/last")).toString();
+    qInfo("saves acknowledged: %d, lost: %d, longest sync (ms): %s", count, lost,
+          qPrintable(longest.join(QStringLiteral(", "))));
+    QCOMPARE(count, 2 * saves);
+    QCOMPARE(lost, 0);
+    QVERIFY2(lastShared.contains(shared), qPrintable(shared));
+}
+
+// A program that held the lock was killed: its lock file stays, and the next write takes it
+// over at once.
+void tst_SettingsProcesses::lockOfAProgramThatDied()
+{
+    QVERIFY(HostPlatform::setSettingsFile(filePath()));
+    QProcess child;
+    startChild(child, QStringList() << QStringLiteral("hold") << filePath());
+    QCOMPARE(readLine(child), QStringLiteral("locked"));
+    child.kill();
+    QVERIFY(child.waitForFinished(ChildTimeout));
+    QVERIFY(QFileInfo::exists(filePath() + QStringLiteral(".lock")));
+
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("RAS"));
+    HostPlatform::syncSettings();
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
+    QSettings written(filePath(), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("Connect/type")).toString(), QStringLiteral("RAS"));
+    QVERIFY(!QFileInfo::exists(filePath() + QStringLiteral(".lock")));
+}
+
+// A living program holds the lock: the write gives up for now and says the file is in use, the
+// value is kept, and the store writes it by itself once the lock is free.
+void tst_SettingsProcesses::lockOfALivingProgram()
+{
+    const QByteArray original("[Connect]\ntype=NDIS\n");
+    QVERIFY(writeBytes(filePath(), original));
+    QVERIFY(HostPlatform::setSettingsFile(filePath()));
+    QProcess child;
+    startChild(child, QStringList() << QStringLiteral("hold") << filePath());
+    QCOMPARE(readLine(child), QStringLiteral("locked"));
+
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("RAS"));
+    HostPlatform::syncSettings();
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::AccessError);
+    QVERIFY(HostPlatform::settingsInUse());
+    QVERIFY2(HostPlatform::settingsProblem().contains(QStringLiteral("in use")),
+             qPrintable(HostPlatform::settingsProblem()));
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("RAS"));
+    QCOMPARE(readBytes(filePath()), original);
+
+    child.write("release\n");
+    QCOMPARE(readLine(child), QStringLiteral("released"));
+    QVERIFY(child.waitForFinished(ChildTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(HostPlatform::settingsStatus(), QSettings::NoError, 20000);
+    QVERIFY(!HostPlatform::settingsInUse());
+    QCOMPARE(HostPlatform::settingsProblem(), QString());
+    QSettings written(filePath(), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("Connect/type")).toString(), QStringLiteral("RAS"));
+}
+
+QTEST_GUILESS_MAIN(tst_SettingsProcesses)
+#include "tst_platform_settings_processes.moc"
