@@ -25,6 +25,8 @@ CardControls::CardControls(QWidget* parent)
     , m_status(nullptr)
     , m_dialMode(nullptr)
     , m_dialType(nullptr)
+    , m_failureGroup(new QGroupBox(QStringLiteral("Device queries that fail"), this))
+    , m_sendEvent(nullptr)
 {
     QVBoxLayout* layout = new QVBoxLayout(this);
     layout->addLayout(new QFormLayout);
@@ -43,9 +45,19 @@ CardControls::CardControls(QWidget* parent)
                             {QStringLiteral("IPv4v6 only (4)"), ZOLT_DIALTYPE_IPV4V6_ONLY},
                             {QStringLiteral("all types (7)"), ZOLT_DIALTYPE_ALL_TYPE},
                             {QStringLiteral("query fails"), DialTypeFails}});
+    m_sendEvent = new QCheckBox(QStringLiteral("&Send the device event with each change"), this);
+    m_sendEvent->setToolTip(QStringLiteral(
+        "A change of the card, its dial mode or its dial type reaches the page as the library "
+        "would announce it: 6014 when the card becomes usable, 6011 when it goes, 6016 when "
+        "what it offers changes. Off: only the library's answers change, and the page follows "
+        "at the next device event sent by hand."));
+    m_sendEvent->setChecked(true);
+    layout->addWidget(m_sendEvent);
+    layout->addWidget(m_failureGroup);
+    QVBoxLayout* failures = new QVBoxLayout(m_failureGroup);
     for (int query = 0; query < DevSrvSim::QueryCount; ++query) {
-        m_failures[query] = new QCheckBox(QLatin1String(QueryNames[query]), this);
-        layout->addWidget(m_failures[query]);
+        m_failures[query] = new QCheckBox(QLatin1String(QueryNames[query]), m_failureGroup);
+        failures->addWidget(m_failures[query]);
         connect(m_failures[query], &QCheckBox::toggled, this,
                 [this, query](bool failing) { applyFailure(query, failing); });
     }
@@ -90,24 +102,55 @@ QCheckBox* CardControls::failureBox(DevSrvSim::Query query) const
     return query >= 0 && query < DevSrvSim::QueryCount ? m_failures[query] : nullptr;
 }
 
+QGroupBox* CardControls::failureGroup() const
+{
+    return m_failureGroup;
+}
+
+QCheckBox* CardControls::sendEventBox() const
+{
+    return m_sendEvent;
+}
+
+int CardControls::eventForStatus(int status)
+{
+    return status == DEVICE_STATUS_AVAILABLE ? ZOLT_EVENT_DEV_DEVICE_INIT_FINISH
+                                             : ZOLT_EVENT_DEV_CHANGE_6011;
+}
+
+int CardControls::eventForCapabilities()
+{
+    return ZOLT_EVENT_DEV_CHANGE_6016;
+}
+
 void CardControls::applyStatus(int index)
 {
-    DevSrvSim::setDevStatus(m_status->itemData(index).toInt());
+    if (!m_status)
+        return;
+    const int status = m_status->itemData(index).toInt();
+    DevSrvSim::setDevStatus(status);
+    announce(eventForStatus(status));
 }
 
 void CardControls::applyDialMode(int index)
 {
+    if (!m_dialMode)
+        return;
     DevSrvSim::setDialMode(m_dialMode->itemData(index).toInt());
+    announce(eventForCapabilities());
 }
 
 void CardControls::applyDialType(int index)
 {
+    if (!m_dialType)
+        return;
     const int value = m_dialType->itemData(index).toInt();
     QCheckBox* failure = m_failures[DevSrvSim::GetDialType];
     if (value != DialTypeFails)
         DevSrvSim::setDialType(value);
     if (failure)
         failure->setChecked(value == DialTypeFails);
+    announce(eventForCapabilities());
 }
 
 void CardControls::applyFailure(int query, bool failing)
@@ -125,6 +168,12 @@ QComboBox* CardControls::addChoice(const QString& caption,
     if (form)
         form->addRow(caption, box);
     return box;
+}
+
+void CardControls::announce(int event)
+{
+    if (m_sendEvent && m_sendEvent->isChecked())
+        emit eventDue(event);
 }
 
 void CardControls::selectValue(QComboBox* box, int value)

@@ -36,11 +36,14 @@ DeviceEventButtons::DeviceEventButtons(QWidget* parent)
         button->setProperty("event", event);
         layout->addWidget(button, i / 2, i % 2);
         m_buttons.append(button);
-        connect(button, &QPushButton::clicked, this, [this, event]() {
-            DevSrvSim::postEvent(event);
-            emit posted(event);
-        });
+        connect(button, &QPushButton::clicked, this, [this, event]() { post(event); });
     }
+}
+
+void DeviceEventButtons::post(int event)
+{
+    DevSrvSim::postEvent(event);
+    emit posted(event);
 }
 
 QPushButton* DeviceEventButtons::button(int event) const

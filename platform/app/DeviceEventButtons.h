@@ -17,6 +17,10 @@ public:
     // 6011, 6014 and 6016, which the module handles, and one it ignores.
     static QList<int> events();
 
+public slots:
+    // Makes the library deliver the event on its thread, as the buttons do.
+    void post(int event);
+
 signals:
     void posted(int event);
 

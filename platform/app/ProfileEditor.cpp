@@ -40,6 +40,11 @@ QListWidget* ProfileEditor::list() const
     return m_list;
 }
 
+QLabel* ProfileEditor::defaultLabel() const
+{
+    return m_default;
+}
+
 void ProfileEditor::refresh()
 {
     if (!m_profiles)
@@ -72,7 +77,12 @@ void ProfileEditor::addProfile()
 
 void ProfileEditor::removeProfile()
 {
-    delete m_list->takeItem(m_list->currentRow());
+    QListWidgetItem* item = m_list->takeItem(m_list->currentRow());
+    if (!item)
+        return;
+    delete item;
+    if (!names().contains(m_shownDefault))
+        setDefault(QString());
     store();
 }
 
@@ -81,16 +91,26 @@ void ProfileEditor::makeDefault()
     QListWidgetItem* item = m_list->currentItem();
     if (!item || !m_profiles)
         return;
-    m_profiles->setDefaultName(item->text());
-    m_shownDefault = item->text();
+    setDefault(item->text());
     markDefault();
     emit changed();
 }
 
 void ProfileEditor::itemEdited(QListWidgetItem* item)
 {
-    Q_UNUSED(item);
+    if (!item)
+        return;
+    const QString before = m_shownNames.value(m_list->row(item));
+    if (!m_shownDefault.isEmpty() && before == m_shownDefault && !names().contains(before))
+        setDefault(item->text());
     store();
+}
+
+void ProfileEditor::setDefault(const QString& name)
+{
+    if (m_profiles)
+        m_profiles->setDefaultName(name);
+    m_shownDefault = name;
 }
 
 void ProfileEditor::store()

@@ -10,7 +10,8 @@ class QListWidgetItem;
 class QPushButton;
 
 // Edits the profile list and the default of the network-connection-settings stand-in. Each
-// change is stored in the stand-in at once and announced with changed().
+// change is stored in the stand-in at once and announced with changed(). The default follows
+// its profile: renaming it renames the default, removing it leaves no default.
 class ProfileEditor : public QGroupBox
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
     explicit ProfileEditor(NetConnectSettingSim* profiles, QWidget* parent = nullptr);
 
     QListWidget* list() const;
+    // "Default: <name>", or "Default: (none)".
+    QLabel* defaultLabel() const;
 
 public slots:
     // Shows what the stand-in holds now (the module may have set a new default).
@@ -35,6 +38,7 @@ private slots:
 
 private:
     void store();
+    void setDefault(const QString& name);
     QStringList names() const;
     void markDefault();
 

@@ -10,16 +10,47 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
 const int RefreshIntervalMs = 250;
+// Tall enough for the card tab and a dozen trace lines, narrow enough to sit beside the dialog
+// on a 1366 x 768 screen.
+const QSize PreferredSize(620, 740);
+const int ControlsShare = 60;
+const int TraceRowsWanted = 10;
+
+struct Span
+{
+    int start;
+    int length;
+};
+
+// One axis of SimulatorPanel::fittedGeometry: [low, high) is the available range.
+Span fitSpan(int place, int wanted, int minimum, int low, int high)
+{
+    const int length = qMin(wanted, high - low);
+    const int start = qMax(place, low);
+    if (high - start >= length)
+        return {start, length};
+    if (high - start >= qMin(minimum, length))
+        return {start, high - start};
+    return {high - length, length};
 }
+
+} // namespace
 
 SimulatorPanel::SimulatorPanel(SiblingSet* siblings, QWidget* parent)
     : QWidget(parent)
@@ -31,16 +62,48 @@ SimulatorPanel::SimulatorPanel(SiblingSet* siblings, QWidget* parent)
     , m_language(nullptr)
     , m_openDialog(nullptr)
     , m_traces(nullptr)
+    , m_warningsOnly(nullptr)
     , m_notifications(nullptr)
+    , m_controlTabs(new QTabWidget(this))
+    , m_viewTabs(new QTabWidget(this))
+    , m_splitter(new QSplitter(Qt::Vertical, this))
     , m_refresh(new QTimer(this))
+    , m_fitted(false)
+    , m_userSplit(false)
 {
     setObjectName(QStringLiteral("SimulatorPanel"));
     setWindowTitle(QStringLiteral("Simulated platform"));
-    QHBoxLayout* layout = new QHBoxLayout(this);
-    layout->addWidget(buildControls());
-    layout->addWidget(buildViews(), 1);
-    resize(1000, 640);
 
+    m_profiles = new ProfileEditor(m_siblings ? &m_siblings->netConnect : nullptr, this);
+    m_controlTabs->addTab(scrolled(buildCardTab()), QStringLiteral("&Card and connection"));
+    m_controlTabs->addTab(scrolled(m_card->failureGroup()), QStringLiteral("&Failures"));
+    m_controlTabs->setTabToolTip(1, QStringLiteral("Device queries that fail"));
+    m_controlTabs->addTab(scrolled(m_profiles), QStringLiteral("&Profiles"));
+    m_traces = new TraceView(this);
+    m_notifications = new NotificationView(m_siblings, this);
+    m_viewTabs->addTab(m_traces, QStringLiteral("&Traces"));
+    m_viewTabs->setTabToolTip(0, QStringLiteral("The module's newest %1 trace lines: D debug, "
+                                                "W warning. A line's tool tip shows it whole.")
+                                     .arg(TraceView::Capacity));
+    m_viewTabs->addTab(m_notifications, QStringLiteral("&Notifications"));
+    m_viewTabs->setTabToolTip(1, QStringLiteral("Notifications the sibling stand-ins received"));
+    m_viewTabs->setCornerWidget(buildTraceCorner());
+    connect(m_viewTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_viewTabs && m_viewTabs->cornerWidget())
+            m_viewTabs->cornerWidget()->setEnabled(index == 0);
+    });
+
+    m_splitter->addWidget(m_controlTabs);
+    m_splitter->addWidget(m_viewTabs);
+    m_splitter->setChildrenCollapsible(false);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this]() { m_userSplit = true; });
+    QVBoxLayout* layout = new QVBoxLayout(this);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(buildBottomRow());
+    resize(PreferredSize);
+
+    connect(m_profiles, &ProfileEditor::changed, this,
+            [this]() { emit notifyModule(NTF_PROFILES_UPDATED); });
     // The stand-ins have no change signals; what the module did to them shows up here.
     m_refresh->setInterval(RefreshIntervalMs);
     connect(m_refresh, &QTimer::timeout, this, &SimulatorPanel::refresh);
@@ -77,9 +140,24 @@ TraceView* SimulatorPanel::traces() const
     return m_traces;
 }
 
+QCheckBox* SimulatorPanel::warningsOnlyBox() const
+{
+    return m_warningsOnly;
+}
+
 NotificationView* SimulatorPanel::notifications() const
 {
     return m_notifications;
+}
+
+QPushButton* SimulatorPanel::openDialogButton() const
+{
+    return m_openDialog;
+}
+
+QTabWidget* SimulatorPanel::controlTabs() const
+{
+    return m_controlTabs;
 }
 
 QList<QPair<QString, QString>> SimulatorPanel::languages()
@@ -99,12 +177,46 @@ void SimulatorPanel::selectLanguage(const QString& code)
         m_language->setCurrentIndex(index);
 }
 
+QSize SimulatorPanel::preferredSize()
+{
+    return PreferredSize;
+}
+
+QRect SimulatorPanel::fittedGeometry(const QRect& wanted, const QSize& minimum,
+                                     const QRect& available, const QMargins& frame)
+{
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize wantedFrame = wanted.size() + frameSize;
+    const QSize minimumFrame = minimum + frameSize;
+    const Span x = fitSpan(wanted.x(), wantedFrame.width(), minimumFrame.width(), available.left(),
+                           available.left() + available.width());
+    const Span y = fitSpan(wanted.y(), wantedFrame.height(), minimumFrame.height(),
+                           available.top(), available.top() + available.height());
+    return QRect(x.start, y.start, x.length, y.length);
+}
+
 void SimulatorPanel::refresh()
 {
     if (m_profiles)
         m_profiles->refresh();
     if (m_notifications)
         m_notifications->refresh();
+}
+
+void SimulatorPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_fitted && !event->spontaneous()) {
+        m_fitted = true;
+        fitToScreen();
+    }
+}
+
+void SimulatorPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_userSplit)
+        balanceSplitter();
 }
 
 void SimulatorPanel::setConnectionActive(bool active)
@@ -122,63 +234,118 @@ void SimulatorPanel::chooseLanguage(int index)
         emit languageChosen(m_language->itemData(index).toString());
 }
 
-QWidget* SimulatorPanel::buildControls()
+QWidget* SimulatorPanel::buildCardTab()
 {
-    QWidget* controls = new QWidget(this);
-    m_card = new CardControls(controls);
-    m_events = new DeviceEventButtons(controls);
-    m_connection = new QCheckBox(QStringLiteral("Dial-up connection active"), controls);
-    m_language = new QComboBox(controls);
-    for (const QPair<QString, QString>& language : languages())
-        m_language->addItem(language.second, language.first);
-    m_profiles = new ProfileEditor(m_siblings ? &m_siblings->netConnect : nullptr, controls);
-    m_openDialog = new QPushButton(QStringLiteral("Open the settings dialog"), controls);
+    QWidget* tab = new QWidget(this);
+    m_card = new CardControls(tab);
+    m_events = new DeviceEventButtons(tab);
+    m_connection = new QCheckBox(QStringLiteral("&Dial-up connection active"), tab);
+    m_connection->setToolTip(QStringLiteral(
+        "The dial-up plug-in reports an active connection, and the module is told so."));
 
-    QLabel* hint = new QLabel(QStringLiteral("Card changes reach the page with a device event."),
-                              controls);
-    hint->setWordWrap(true);
-    QFormLayout* language = new QFormLayout;
-    language->addRow(QStringLiteral("Language:"), m_language);
-
-    QVBoxLayout* layout = new QVBoxLayout(controls);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = new QVBoxLayout(tab);
     layout->addWidget(m_card);
-    layout->addWidget(hint);
     layout->addWidget(m_events);
     layout->addWidget(m_connection);
-    layout->addLayout(language);
-    layout->addWidget(m_profiles);
+    layout->addStretch(1);
+
+    connect(m_card, &CardControls::eventDue, m_events, &DeviceEventButtons::post);
+    connect(m_connection, &QCheckBox::toggled, this, &SimulatorPanel::setConnectionActive);
+    return tab;
+}
+
+// Beside the view tabs: what applies to the trace view.
+QWidget* SimulatorPanel::buildTraceCorner()
+{
+    QWidget* corner = new QWidget(this);
+    m_warningsOnly = new QCheckBox(QStringLiteral("&Warnings only"), corner);
+    m_warningsOnly->setToolTip(QStringLiteral("Show only the module's warnings."));
+    QPushButton* clear = new QPushButton(QStringLiteral("Cl&ear"), corner);
+    clear->setToolTip(QStringLiteral("Forget the trace lines shown so far."));
+    QHBoxLayout* layout = new QHBoxLayout(corner);
+    layout->setContentsMargins(0, 0, 0, 2);
+    layout->addWidget(m_warningsOnly);
+    layout->addWidget(clear);
+
+    connect(m_warningsOnly, &QCheckBox::toggled, m_traces, &TraceView::setWarningsOnly);
+    connect(clear, &QPushButton::clicked, m_traces, &TraceView::clearLines);
+    return corner;
+}
+
+QWidget* SimulatorPanel::buildBottomRow()
+{
+    QWidget* row = new QWidget(this);
+    m_language = new QComboBox(row);
+    for (const QPair<QString, QString>& language : languages())
+        m_language->addItem(language.second, language.first);
+    m_language->setToolTip(QStringLiteral("The language of the host and of the module's page."));
+    QLabel* caption = new QLabel(QStringLiteral("&Language:"), row);
+    caption->setBuddy(m_language);
+    m_openDialog = new QPushButton(QStringLiteral("&Open the settings dialog"), row);
+    m_openDialog->setToolTip(QStringLiteral("Shows the settings dialog again and raises it."));
+
+    QHBoxLayout* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption);
+    layout->addWidget(m_language);
     layout->addStretch(1);
     layout->addWidget(m_openDialog);
 
-    connect(m_connection, &QCheckBox::toggled, this, &SimulatorPanel::setConnectionActive);
     connect(m_language, QOverload<int>::of(&QComboBox::activated), this,
             &SimulatorPanel::chooseLanguage);
-    connect(m_profiles, &ProfileEditor::changed, this,
-            [this]() { emit notifyModule(NTF_PROFILES_UPDATED); });
     connect(m_openDialog, &QPushButton::clicked, this, &SimulatorPanel::openDialogRequested);
-    return controls;
+    return row;
 }
 
-QWidget* SimulatorPanel::buildViews()
+QWidget* SimulatorPanel::scrolled(QWidget* contents)
 {
-    QWidget* views = new QWidget(this);
-    m_traces = new TraceView(views);
-    m_notifications = new NotificationView(m_siblings, views);
-    m_notifications->setMaximumHeight(140);
-    QPushButton* clear = new QPushButton(QStringLiteral("Clear"), views);
+    QScrollArea* area = new QScrollArea;
+    area->setWidget(contents);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    return area;
+}
 
-    QHBoxLayout* traceHeader = new QHBoxLayout;
-    traceHeader->addWidget(new QLabel(QStringLiteral("Module traces (D debug, W warning):"),
-                                      views), 1);
-    traceHeader->addWidget(clear);
-    QVBoxLayout* layout = new QVBoxLayout(views);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(traceHeader);
-    layout->addWidget(m_traces, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Notifications the sibling stand-ins received:"),
-                                 views));
-    layout->addWidget(m_notifications);
-    connect(clear, &QPushButton::clicked, m_traces, &TraceView::clearLines);
-    return views;
+// Before the first show the window manager's frame is not known yet: reckon with a title bar.
+void SimulatorPanel::fitToScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen || !isWindow())
+        return;
+    const int titleBar = style() ? style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    const QMargins frame(2, qMax(titleBar, 20) + 4, 2, 2);
+    const QRect fitted = fittedGeometry(QRect(pos(), size()), minimumSizeHint(),
+                                        screen->availableGeometry(), frame);
+    move(fitted.topLeft());
+    resize(fitted.size().shrunkBy(frame));
+}
+
+void SimulatorPanel::balanceSplitter()
+{
+    if (!m_splitter || !m_controlTabs || !m_viewTabs || !m_traces)
+        return;
+    const int total = m_splitter->height() - m_splitter->handleWidth();
+    const int viewsOverhead = m_viewTabs->minimumSizeHint().height()
+                              - m_traces->minimumSizeHint().height() + 2 * m_traces->frameWidth();
+    const int viewsWanted = viewsOverhead + TraceRowsWanted * m_traces->rowHeight();
+    const int controls = qMin(controlsHeightWanted(),
+                              qMax(total - viewsWanted, total * ControlsShare / 100));
+    m_splitter->setSizes({controls, total - controls});
+}
+
+// The tab bar and frame, and the tallest tab's contents without scrolling.
+int SimulatorPanel::controlsHeightWanted() const
+{
+    int contents = 0;
+    int overhead = m_controlTabs->minimumSizeHint().height();
+    for (int index = 0; index < m_controlTabs->count(); ++index) {
+        const QScrollArea* area = qobject_cast<QScrollArea*>(m_controlTabs->widget(index));
+        if (!area || !area->widget())
+            continue;
+        overhead = qMin(overhead, m_controlTabs->minimumSizeHint().height()
+                                      - area->minimumSizeHint().height());
+        contents = qMax(contents, area->widget()->minimumSizeHint().height()
+                                      + 2 * area->frameWidth());
+    }
+    return overhead + contents;
 }

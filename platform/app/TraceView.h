@@ -1,42 +1,66 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
-#include <QPlainTextEdit>
+#include "TraceLineModel.h"
+
+#include <QString>
 #include <QStringList>
+#include <QTreeView>
 #include <QtGlobal>
 
+#include <deque>
 #include <mutex>
+
+class QSortFilterProxyModel;
 
 // A live view of Qt's debug and warning output, which is where the module writes its traces.
 // Lines may come from any thread (the device library calls the module on its own); they are
-// queued and shown on the view's thread. Debug lines read "D ...", warnings "W ..." in red.
-class TraceView : public QPlainTextEdit
+// queued and shown on the view's thread. Debug lines read "D ...", warnings "W ..." in red,
+// with source paths shortened (the tool tip shows the whole line). The view keeps the newest
+// Capacity lines, follows new lines unless the user scrolled up, and can show warnings only.
+class TraceView final : public QTreeView
 {
     Q_OBJECT
 
 public:
+    static const int Capacity = 5000;
+
     explicit TraceView(QWidget* parent = nullptr);
     ~TraceView() override;
 
-    // The lines shown so far, with their "D "/"W " prefix.
+    // Queues a line as the message handler does; safe from any thread.
+    void addLine(QtMsgType type, const QString& text);
+    // The lines kept, as written, with their "D "/"W " prefix, oldest first.
     QStringList lines() const;
+    // The rows shown now, as displayed (filter applied, paths shortened).
+    QStringList shownLines() const;
+    // Lines held in memory: those kept and those queued for the next flush.
+    int heldLineCount() const;
+    bool warningsOnly() const;
+    // True while new lines scroll into view: the user has not scrolled up.
+    bool isFollowing() const;
+    // The height of one line.
+    int rowHeight() const;
 
 public slots:
     void clearLines();
+    void setWarningsOnly(bool warningsOnly);
 
 private slots:
     void flush();
 
 private:
-    typedef QPair<QtMsgType, QString> Line;
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text);
-    void enqueue(QtMsgType type, const QString& text);
-    void show(const Line& line);
+    void followScrollBar(int value);
+    void keepFollowing(int minimum, int maximum);
 
+    TraceLineModel* m_model;
+    QSortFilterProxyModel* m_filter;
     // std::mutex rather than QMutex: the thread sanitizer sees its locking.
-    std::mutex m_queueMutex;
-    QList<Line> m_queue;
+    mutable std::mutex m_queueMutex;
+    std::deque<TraceLineModel::Line> m_queue;
     bool m_flushPending;
-    QStringList m_lines;
+    bool m_warningsOnly;
+    bool m_following;
+    // Rows dropped above the shown ones while the user reads further up.
+    int m_droppedAbove;
 };
