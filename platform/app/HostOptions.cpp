@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 const char* const HostOptions::SettingsVariable = "CONNECTMGR_HOST_SETTINGS";
@@ -13,7 +14,7 @@ const char* const HostOptions::SettingsVariable = "CONNECTMGR_HOST_SETTINGS";
 HostOptions::HostOptions()
     : modulePath(defaultModulePath())
     , language(QStringLiteral("en"))
-    , translationsFolder(HostPlatform::defaultTranslationsFolder())
+    , translationsFolder(defaultTranslationsFolder())
     , m_helpRequested(false)
 {
 }
@@ -93,10 +94,31 @@ bool HostOptions::helpRequested() const
     return m_helpRequested;
 }
 
+namespace {
+
+// A path relative to the folder of the executable.
+QString besideExecutable(const char* relative)
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QLatin1String(relative));
+}
+
+} // namespace
+
 QString HostOptions::defaultModulePath()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../lib/libConnectMgrUIPlugin.so"));
+    const QString installed = besideExecutable(CONNECTMGR_INSTALLED_MODULE);
+    if (QFileInfo::exists(installed))
+        return installed;
+    return besideExecutable("../lib/libConnectMgrUIPlugin.so");
+}
+
+QString HostOptions::defaultTranslationsFolder()
+{
+    const QString installed = besideExecutable(CONNECTMGR_INSTALLED_QM_DIR);
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return HostPlatform::defaultTranslationsFolder();
 }
 
 QString HostOptions::defaultSettingsPath()

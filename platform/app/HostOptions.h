@@ -21,8 +21,12 @@ public:
     QString translationsFolder;
     QString tourFolder;       // non-empty: run the scripted tour into this folder and quit
 
-    // <folder of the executable>/../lib/libConnectMgrUIPlugin.so
+    // Installed: the module in the Qt plug-in folder under the host's prefix; in the build
+    // folder: <folder of the executable>/../lib/libConnectMgrUIPlugin.so
     static QString defaultModulePath();
+    // Installed: share/connectmgr/translations under the host's prefix; in the build folder: the
+    // host platform's own default.
+    static QString defaultTranslationsFolder();
     // settings.ini in the user's configuration folder for this application.
     static QString defaultSettingsPath();
     static const char* const SettingsVariable;
