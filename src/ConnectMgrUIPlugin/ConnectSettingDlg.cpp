@@ -43,6 +43,11 @@ const int kNotifyInterfaceNo = 0x2011;
 // The profile combo box sizes itself by this many characters instead of measuring every name.
 const int kProfileMinimumContentsLength = 24;
 
+// Position of IPv4 among the IP-type entries.
+const int kIpv4Index = 0;
+// The dial type while the library has reported none.
+const int kDialTypeUnknown = -1;
+
 // Held by a device-event callback on another thread while it tests the page pointer and while it
 // emits the page's (then queued) signal, and by the destructor while it clears the pointer: so
 // no emission races the destruction. Never held while the page's slots run.
@@ -225,6 +230,13 @@ void ConnectSettingDlg::initUI()
     m_pComboBoxProfile->setMinimumContentsLength(kProfileMinimumContentsLength);
     if (QListView* popup = qobject_cast<QListView*>(m_pComboBoxProfile->view()))
         popup->setUniformItemSizes(true);
+    // Long names get the width the row leaves beside the label, and the whole name is one
+    // hover away when even that is too narrow.
+    QSizePolicy profilePolicy = m_pComboBoxProfile->sizePolicy();
+    profilePolicy.setHorizontalPolicy(QSizePolicy::Expanding);
+    m_pComboBoxProfile->setSizePolicy(profilePolicy);
+    connect(m_pComboBoxProfile, &QComboBox::currentTextChanged,
+            m_pComboBoxProfile, &QWidget::setToolTip);
 
     m_pHLayoutConnectType->addWidget(m_pRadioButtonRSS);
     m_pHLayoutConnectType->addSpacing(100);
@@ -424,12 +436,28 @@ bool ConnectSettingDlg::ShowConnectionSettingDialog(QWidget* parent, const QRect
     updateConnectTypeSettings();
     if (m_bApplyOnShow)
         applyConnectionSetting();
+    checkStoredConnectTypeIfNoneChecked();
     if (m_pWidgetGeneralSetting)
         m_pWidgetGeneralSetting->setVisible(true);
     updateVisibilityFlag();
     m_bApplyOnShow = false;
     updateLockState();
     return true;
+}
+
+// A card that began to offer NDIS while the page was closed shows the connection type with
+// neither button checked, and a save would store "NDIS" over the stored choice. A button the
+// user has checked is left alone.
+void ConnectSettingDlg::checkStoredConnectTypeIfNoneChecked()
+{
+    if (!m_pWidgetGeneralSetting || !m_pGroupBoxConnectType || !m_pRadioButtonRSS
+        || !m_pRadioButtonNDIS)
+        return;
+    if (!m_pGroupBoxConnectType->isVisibleTo(m_pWidgetGeneralSetting))
+        return;
+    if (m_pRadioButtonRSS->isChecked() || m_pRadioButtonNDIS->isChecked())
+        return;
+    checkConnectType(CommonUtils::GetSettings(connectGroup(), connectTypeKey()));
 }
 
 // Without the device-query object (it could not be created) nothing is registered: the next
@@ -472,15 +500,9 @@ void ConnectSettingDlg::updateConnectTypeSettings()
     qDebug("<=== %s : %s : %s : Enter ", TraceTime::now().constData(), kSourcePath, kName);
 
     m_bNdisSupported = false;
-    _ZOLT_EN_DIALMODE dialMode = static_cast<_ZOLT_EN_DIALMODE>(0);
     m_iDialType = -1;
 
-    if (m_pConnectMgrUILogic && m_pConnectMgrUILogic->IsDeviceAvailable()) {
-        if (m_pConnectMgrUILogic->GetSupportDialMode(&dialMode) != 0)
-            qDebug("<=== %s : %s : %s : Exit  GetSupportDialMode returned Error ",
-                   TraceTime::now().constData(), kSourcePath, kName);
-    }
-    const int32_t mode = static_cast<int32_t>(dialMode);
+    const int32_t mode = askDialMode(kName);
     if (mode == ZOLT_DIALMODE_RAS_NDIS)
         m_bNdisSupported = true;
 
@@ -505,6 +527,21 @@ void ConnectSettingDlg::updateConnectTypeSettings()
 
     if (m_pWidgetGeneralSetting)
         m_pWidgetGeneralSetting->move(m_rect.topLeft());
+}
+
+// No card, or a query that failed, gives dial mode 0: a failing library may still have written
+// a value, which must not be taken for the card's answer.
+int32_t ConnectSettingDlg::askDialMode(const char* caller)
+{
+    if (!m_pConnectMgrUILogic || !m_pConnectMgrUILogic->IsDeviceAvailable())
+        return 0;
+    _ZOLT_EN_DIALMODE dialMode = static_cast<_ZOLT_EN_DIALMODE>(0);
+    if (m_pConnectMgrUILogic->GetSupportDialMode(&dialMode) != 0) {
+        qDebug("<=== %s : %s : %s : Exit  GetSupportDialMode returned Error ",
+               TraceTime::now().constData(), kSourcePath, caller);
+        return 0;
+    }
+    return static_cast<int32_t>(dialMode);
 }
 
 void ConnectSettingDlg::updateLockState()
@@ -731,9 +768,13 @@ void ConnectSettingDlg::onRadioButtonRSSClicked()
 {
     if (!m_pGroupBoxIptype || !m_pComboBoxIptype)
         return;
-    const int position = m_pComboBoxIptype->findData(translate(QStringLiteral("IDS_SELECT_IPV4")),
-                                                     Qt::DisplayRole,
-                                                     Qt::MatchExactly | Qt::MatchCaseSensitive);
+    int position = m_pComboBoxIptype->findData(translate(QStringLiteral("IDS_SELECT_IPV4")),
+                                               Qt::DisplayRole,
+                                               Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // After a language change the entries keep their old texts until the next refill, but
+    // dial-up still connects with IPv4: its entry is always the first.
+    if (position < 0 && m_pComboBoxIptype->count() > 0)
+        position = kIpv4Index;
     if (position >= 0)
         m_pComboBoxIptype->setCurrentIndex(position);
     m_pComboBoxIptype->setEnabled(false);
@@ -817,6 +858,13 @@ void ConnectSettingDlg::saveIpType()
                "UserData is  %d ",
                TraceTime::now().constData(), kSourcePath, kName, 1, 0);
         return;
+    case kDialTypeUnknown:
+        // None known, as after a failed query: a transient failure of the library must not
+        // replace the user's stored choice.
+        qWarning("<=== %s : %s : %s :DataCard dial type unknown: %d ,and IpType in UserData is "
+                 "kept ",
+                 TraceTime::now().constData(), kSourcePath, kName, kDialTypeUnknown);
+        return;
     default:
         CommonUtils::SetSettings(ipTypeGroup(), ipTypeKey(), QStringLiteral("0"));
         qDebug("<=== %s : %s : %s :DataCard didn't support duiaip:  ,and Set default in "
@@ -849,32 +897,16 @@ void ConnectSettingDlg::handOverDefaultProfile()
 bool ConnectSettingDlg::applyConnectionSetting()
 {
     static const char* const kName = "applyConnectionSetting";
-    _ZOLT_EN_DIALMODE dialMode = static_cast<_ZOLT_EN_DIALMODE>(0);
 
     // The radio buttons follow the store only while the card offers both connection types.
-    bool setConnectionType = m_bNdisSupported;
-    if (!m_bNdisSupported && m_pConnectMgrUILogic) {
-        if (m_pConnectMgrUILogic->IsDeviceAvailable()
-            && m_pConnectMgrUILogic->GetSupportDialMode(&dialMode) != 0)
-            qDebug("<=== %s : %s : %s : Exit  GetSupportDialMode returned Error ",
-                   TraceTime::now().constData(), kSourcePath, kName);
-        if (static_cast<int32_t>(dialMode) == ZOLT_DIALMODE_RAS_NDIS) {
-            m_bNdisSupported = true;
-            setConnectionType = true;
-        }
-    }
+    if (!m_bNdisSupported && askDialMode(kName) == ZOLT_DIALMODE_RAS_NDIS)
+        m_bNdisSupported = true;
 
-    if (setConnectionType) {
+    if (m_bNdisSupported) {
         const QString stored = CommonUtils::GetSettings(connectGroup(), connectTypeKey());
         if (!m_pRadioButtonRSS || !m_pRadioButtonNDIS)
             return false;
-        if (stored == QLatin1String("RAS")) {
-            m_pRadioButtonRSS->setChecked(true);
-            onRadioButtonRSSClicked();
-        } else {
-            m_pRadioButtonNDIS->setChecked(true);
-            onRadioButtonNDISClicked();
-        }
+        checkConnectType(stored);
         if (IDialupUIService* dialup = GetDialUpPlugin())
             setChoicesLocked(dialup->IsConnectionActive(QString()));
     }
@@ -884,4 +916,19 @@ bool ConnectSettingDlg::applyConnectionSetting()
     if (m_pComboBoxProfile)
         updateComboBox();
     return true;
+}
+
+// Stored "RAS" chooses dial-up; any other value, and none, chooses NDIS. Checking a button does
+// not emit its clicked() signal, so the slot that governs the IP type is called here.
+void ConnectSettingDlg::checkConnectType(const QString& stored)
+{
+    if (!m_pRadioButtonRSS || !m_pRadioButtonNDIS)
+        return;
+    if (stored == QLatin1String("RAS")) {
+        m_pRadioButtonRSS->setChecked(true);
+        onRadioButtonRSSClicked();
+    } else {
+        m_pRadioButtonNDIS->setChecked(true);
+        onRadioButtonNDISClicked();
+    }
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <stdint.h>
 
 class QComboBox;
 class QGroupBox;
@@ -82,6 +83,9 @@ private:
     void setChoicesLocked(bool locked);
     void saveIpType();
     void handOverDefaultProfile();
+    int32_t askDialMode(const char* caller);
+    void checkConnectType(const QString& stored);
+    void checkStoredConnectTypeIfNoneChecked();
     static bool acceptsDeviceEvents();
     static void emitDeviceChange();
 

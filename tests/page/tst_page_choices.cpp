@@ -67,7 +67,7 @@ private slots:
     void storedIpTypeSelectsEntry();
     void ipTypeRefillKeepsThreeEntriesAndEnabledState();
     void radioClicksGovernIpType();
-    void rasClickAfterRetranslateFindsNoEntry();
+    void rasClickAfterRetranslateStillForcesIpv4();
     void updateIpTypeComboBoxTraces();
 
     // Connection type and lock state
@@ -354,15 +354,20 @@ void tst_PageChoices::radioClicksGovernIpType()
     QCOMPARE(PageFixture::stored("connectionsetting", "IpType"), QStringLiteral("2"));
 }
 
-void tst_PageChoices::rasClickAfterRetranslateFindsNoEntry()
+// The entries keep their old texts until the next refill, so the lookup by the new text finds
+// nothing: IPv4 is still chosen, by its place.
+void tst_PageChoices::rasClickAfterRetranslateStillForcesIpv4()
 {
     PageFixture::store("connectionsetting", "IpType", "3");
     QVERIFY(f->show());
+    const QString oldIpv4 = f->ipTypeCombo()->itemText(0);
     MarkingTranslator translator;
     QCoreApplication::installTranslator(&translator);
     f->page()->retranslateUI();
+    QCOMPARE(f->ipTypeCombo()->itemText(0), oldIpv4);
+    QVERIFY(oldIpv4 != PageFixture::text("IDS_SELECT_IPV4"));
     QTest::mouseClick(f->rss(), Qt::LeftButton);
-    QCOMPARE(f->ipTypeCombo()->currentIndex(), 2);
+    QCOMPARE(f->ipTypeCombo()->currentIndex(), 0);
     QVERIFY(!f->ipTypeCombo()->isEnabled());
 
     // The next refill takes the new texts and selects the stored type again.
@@ -370,6 +375,13 @@ void tst_PageChoices::rasClickAfterRetranslateFindsNoEntry()
     QCOMPARE(f->ipTypeCombo()->itemText(0), QStringLiteral("new:IDS_SELECT_IPV4"));
     QCOMPARE(f->ipTypeCombo()->currentIndex(), 2);
     QCoreApplication::removeTranslator(&translator);
+
+    // With no entries at all there is nothing to select; the combo box is disabled all the same.
+    f->ipTypeCombo()->clear();
+    f->ipTypeCombo()->setEnabled(true);
+    QTest::mouseClick(f->rss(), Qt::LeftButton);
+    QCOMPARE(f->ipTypeCombo()->currentIndex(), -1);
+    QVERIFY(!f->ipTypeCombo()->isEnabled());
 }
 
 void tst_PageChoices::updateIpTypeComboBoxTraces()
@@ -471,6 +483,7 @@ void tst_PageChoices::updateConnectTypeSettingsTraces()
 
 void tst_PageChoices::dialTypeFailureAfterSuccessHidesIpType()
 {
+    PageFixture::store("connectionsetting", "IpType", "3");
     QVERIFY(f->show());
     QVERIFY(f->ipTypeBox()->isVisible());
     DevSrvSim::setFailure(DevSrvSim::GetDialType, 2);
@@ -479,9 +492,9 @@ void tst_PageChoices::dialTypeFailureAfterSuccessHidesIpType()
     QVERIFY(!f->ipTypeBox()->isVisible());
     QVERIFY(f->connectTypeBox()->isVisible());
 
-    // The save that follows knows no dial type.
+    // The save that follows knows no dial type and keeps the stored one.
     QVERIFY(f->page()->SaveConnectionSetting());
-    QCOMPARE(PageFixture::stored("connectionsetting", "IpType"), QStringLiteral("0"));
+    QCOMPARE(PageFixture::stored("connectionsetting", "IpType"), QStringLiteral("3"));
 }
 
 void tst_PageChoices::lockState_data()

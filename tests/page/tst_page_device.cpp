@@ -11,9 +11,17 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 const QString P = PageFixture::path();
@@ -51,6 +59,79 @@ struct EmissionThreads
     std::mutex mutex;
     std::vector<QThread*> threads;
 };
+
+// A gate that one thread enters and waits in until another opens it.
+class Gate
+{
+public:
+    void enterAndWait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    bool waitUntilEntered()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kWait),
+                                  [this] { return m_entered; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+};
+
+long currentThreadId()
+{
+    return long(syscall(SYS_gettid));
+}
+
+// True while the kernel has the thread asleep, as a thread waiting for a lock is. Reads the
+// state letter of /proc/self/task/<id>/stat without allocating, so that the reader itself
+// never holds the allocator's lock that it might make the watched thread wait for.
+bool threadIsAsleep(long id)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/task/%ld/stat", id);
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    char text[512];
+    const ssize_t size = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (size <= 0)
+        return false;
+    text[size] = '\0';
+    // "<id> (<name>) <state> ...": the name may hold blanks and parentheses.
+    const char* end = strrchr(text, ')');
+    return end && end[1] == ' ' && end[2] == 'S';
+}
+
+// The page's signal as the device-event callback emits it: this handler, connected directly
+// after the page's own connections, holds the emitting thread inside the emission until the
+// gate opens; the second records that the emission got to its last connection.
+struct HeldEmission
+{
+    explicit HeldEmission(ConnectSettingDlg* page)
+    {
+        QObject::connect(page, &ConnectSettingDlg::deviceChange, page,
+                         [this] { gate.enterAndWait(); }, Qt::DirectConnection);
+        QObject::connect(page, &ConnectSettingDlg::deviceChange, page,
+                         [this] { finished.store(true); }, Qt::DirectConnection);
+    }
+    Gate gate;
+    std::atomic<bool> finished{ false };
+};
 } // namespace
 
 class tst_PageDevice : public QObject
@@ -76,6 +157,8 @@ private slots:
     void manyLibraryThreadsWhilePagesComeAndGo_data();
     void manyLibraryThreadsWhilePagesComeAndGo();
     void callbackRacingTheDestructor();
+    void destroyWaitsForTheEmissionInProgress();
+    void lateCallbackDuringTeardownFindsNoPage();
 
 private:
     std::unique_ptr<PageFixture> f;
@@ -384,6 +467,81 @@ void tst_PageDevice::callbackRacingTheDestructor()
     QCoreApplication::processEvents();
     qInstallMessageHandler(previous);
     QCOMPARE(ConnectSettingDlg::OnDevChangeEvent(6011), false);
+}
+
+// A library thread is inside the callback's emission while the user-interface thread destroys
+// the page: the destruction must wait until the emission is over. The thread that lets the
+// emission go on does so only when the user-interface thread sleeps inside Destroy (waiting)
+// or has come out of it, so no timing decides the outcome.
+void tst_PageDevice::destroyWaitsForTheEmissionInProgress()
+{
+    DevSrvSim::setUnregisterMode(DevSrvSim::ReturnAtOnce);
+    QVERIFY(f->show());
+    ConnectSettingDlg* page = f->page();
+    HeldEmission emission(page);
+    DevSrvSim::postEvent(ZOLT_EVENT_DEV_CHANGE_6011);
+    QVERIFY(emission.gate.waitUntilEntered());
+    page->unSDKRegisterEvent();
+
+    const long uiThread = currentThreadId();
+    std::atomic<bool> destroying{ false };
+    std::atomic<bool> destroyed{ false };
+    std::thread opener([&] {
+        while (!destroying.load())
+            std::this_thread::yield();
+        while (!destroyed.load() && !threadIsAsleep(uiThread))
+            std::this_thread::yield();
+        emission.gate.open();
+    });
+    destroying.store(true);
+    ConnectSettingDlg::Destroy();
+    const bool emissionFinishedFirst = emission.finished.load();
+    destroyed.store(true);
+    opener.join();
+
+    QVERIFY(DevSrvSim::waitForDeliveries(kWait));
+    QVERIFY(emissionFinishedFirst);
+    QCOMPARE(DevSrvSim::handledCount(), uint64_t(1));
+    // The slots queued by the emission were dropped with the page, never run on it.
+    f->traces().clear();
+    QCoreApplication::processEvents();
+    QVERIFY(f->traces().linesContaining(QStringLiteral("updateConnectTypeSettings")).isEmpty());
+}
+
+// The reverse order: the library, whose unregistration returned at once, holds a call of the
+// callback until the page object is torn down and lets it go on from the page's destroyed()
+// signal, before Destroy has returned. The call must find no page.
+void tst_PageDevice::lateCallbackDuringTeardownFindsNoPage()
+{
+    DevSrvSim::setUnregisterMode(DevSrvSim::ReturnAtOnce);
+    QVERIFY(f->show());
+    ConnectSettingDlg* page = f->page();
+    Gate gate;
+    DevSrvSim::setDeliveryHook([](int32_t, DevSrvSim::DeliveryPhase phase, void* user) {
+        if (phase == DevSrvSim::BeforeCall)
+            static_cast<Gate*>(user)->enterAndWait();
+    }, &gate);
+    DevSrvSim::postEvent(ZOLT_EVENT_DEV_CHANGE_6011);
+    QVERIFY(gate.waitUntilEntered());
+    page->unSDKRegisterEvent();
+    QCOMPARE(DevSrvSim::inFlightCount(), 1);
+
+    QStringList callbackTraces;
+    bool delivered = false;
+    QObject::connect(page, &QObject::destroyed, [&] {
+        f->traces().clear();
+        gate.open();
+        delivered = DevSrvSim::waitForDeliveries(kWait);
+        callbackTraces = callbackLines(f->traces());
+    });
+    ConnectSettingDlg::Destroy();
+
+    QVERIFY(delivered);
+    QCOMPARE(DevSrvSim::enteredAfterUnregisterCount(), uint64_t(1));
+    QCOMPARE(DevSrvSim::deliveredCount(), uint64_t(1));
+    QCOMPARE(DevSrvSim::handledCount(), uint64_t(0));
+    QCOMPARE(callbackTraces, QStringList{ d("%1: %2: %3:  Entered", "OnDevChangeEvent") });
+    DevSrvSim::setDeliveryHook(nullptr, nullptr);
 }
 
 QTEST_MAIN(tst_PageDevice)

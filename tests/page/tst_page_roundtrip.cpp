@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -23,6 +24,19 @@ QString d(const QString& format, const char* name)
 }
 
 enum Card { NoCard, Card };
+
+// Stands for a language change: every key of the module comes back in another text.
+class MarkingTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "ConnectMgrUIPlugin") != 0)
+            return QString();
+        return QStringLiteral("new:") + QString::fromLatin1(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
 } // namespace
 
 class tst_PageRoundTrip : public QObject
@@ -35,6 +49,8 @@ private slots:
 
     void storeToPageToStore_data();
     void storeToPageToStore();
+    void hostSequencesKeepTheUsersChoices_data();
+    void hostSequencesKeepTheUsersChoices();
 
     void savedIpTypeAndTrace_data();
     void savedIpTypeAndTrace();
@@ -48,7 +64,10 @@ private slots:
     void applyWhileConnectionActiveLocksButRefills();
 
 private:
+    bool perform(const QString& step);
+
     std::unique_ptr<PageFixture> f;
+    std::unique_ptr<MarkingTranslator> m_translator;
 };
 
 void tst_PageRoundTrip::init()
@@ -60,6 +79,9 @@ void tst_PageRoundTrip::init()
 
 void tst_PageRoundTrip::cleanup()
 {
+    if (m_translator)
+        QCoreApplication::removeTranslator(m_translator.get());
+    m_translator.reset();
     f.reset();
 }
 
@@ -138,11 +160,11 @@ void tst_PageRoundTrip::storeToPageToStore_data()
         << true << false << "NDIS" << true << true << true << 2
         << "" << -1 << -1
         << "NDIS" << "0" << "work";
-    QTest::newRow("dial type unknown")
+    QTest::newRow("dial type unknown keeps the stored IP type")
         << "NDIS" << "2" << int(Card) << 2 << -1 << false
         << true << false << "NDIS" << true << true << true << 1
         << "" << -1 << -1
-        << "NDIS" << "0" << "work";
+        << "NDIS" << "2" << "work";
     QTest::newRow("no card: hidden choices, combo still decides")
         << "NDIS" << "3" << int(NoCard) << 2 << 7 << false
         << false << false << "" << true << true << true << 2
@@ -222,6 +244,107 @@ void tst_PageRoundTrip::storeToPageToStore()
     QVERIFY(!f->top());   // taken back out of the host's dialog
 }
 
+// Sequences of host calls, card changes and clicks after which the store must hold exactly what
+// the user chose: nothing made up by the page, nothing of theirs overwritten.
+void tst_PageRoundTrip::hostSequencesKeepTheUsersChoices_data()
+{
+    QTest::addColumn<QString>("storedType");
+    QTest::addColumn<QString>("storedIp");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("savedType");
+    QTest::addColumn<QString>("savedIp");
+
+    QTest::newRow("dial-up forces IPv4 also after a language change")
+        << "NDIS" << "2" << QStringList{ "show", "language", "click RAS", "save" }
+        << "RAS" << "0";
+    QTest::newRow("stored RAS with IPv6 is shown and saved back after a language change")
+        << "RAS" << "2" << QStringList{ "show", "language", "event 6011", "save" }
+        << "RAS" << "2";
+    QTest::newRow("failed dial-mode query that writes 2 offers no connection type")
+        << QString() << "3" << QStringList{ "mode query fails, writes 2", "show", "save" }
+        << "" << "3";
+    QTest::newRow("failed dial-mode query that writes 2 when the card is asked again")
+        << QString() << "3"
+        << QStringList{ "mode 1", "show", "mode query fails, writes 2", "event 6011", "save" }
+        << "" << "3";
+    QTest::newRow("failed dial-type query keeps the stored IP type")
+        << "NDIS" << "3" << QStringList{ "type query fails, writes 7", "show", "save" }
+        << "NDIS" << "3";
+    QTest::newRow("card gains NDIS while the page is closed")
+        << "RAS" << QString()
+        << QStringList{ "mode 1", "show", "close", "mode 2", "refused event 6011", "show", "save" }
+        << "RAS" << "0";
+    QTest::newRow("card gains NDIS while closed: stored RAS forces IPv4")
+        << "RAS" << "3"
+        << QStringList{ "mode 1", "show", "close", "mode 2", "show", "save" }
+        << "RAS" << "0";
+    QTest::newRow("card gains NDIS while closed: the user's unsaved choice stays")
+        << "RAS" << QString()
+        << QStringList{ "show", "click NDIS", "close", "mode 1", "show", "close", "mode 2", "show",
+                        "save" }
+        << "NDIS" << "0";
+}
+
+void tst_PageRoundTrip::hostSequencesKeepTheUsersChoices()
+{
+    QFETCH(QString, storedType);
+    QFETCH(QString, storedIp);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, savedType);
+    QFETCH(QString, savedIp);
+
+    PageFixture::store("Connect", "type", storedType);
+    PageFixture::store("connectionsetting", "IpType", storedIp);
+    for (const QString& step : steps)
+        QVERIFY2(perform(step), qPrintable(step));
+    QCOMPARE(PageFixture::stored("Connect", "type"), savedType);
+    QCOMPARE(PageFixture::stored("connectionsetting", "IpType"), savedIp);
+}
+
+bool tst_PageRoundTrip::perform(const QString& step)
+{
+    ConnectSettingDlg* page = f->page();
+    if (step == QLatin1String("show"))
+        return f->show();
+    if (step == QLatin1String("close"))
+        return page->closePage();
+    if (step == QLatin1String("save"))
+        return page->SaveConnectionSetting();
+    if (step == QLatin1String("language")) {
+        m_translator.reset(new MarkingTranslator);
+        QCoreApplication::installTranslator(m_translator.get());
+        page->retranslateUI();
+        return true;
+    }
+    if (step == QLatin1String("click RAS") || step == QLatin1String("click NDIS")) {
+        QRadioButton* button = step.endsWith(QLatin1String("RAS")) ? f->rss() : f->ndis();
+        if (!button || !button->isVisible())
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return button->isChecked();
+    }
+    if (step == QLatin1String("mode 1") || step == QLatin1String("mode 2")) {
+        DevSrvSim::setDialMode(step.endsWith(QLatin1Char('1')) ? 1 : 2);
+        return true;
+    }
+    if (step == QLatin1String("mode query fails, writes 2")) {
+        DevSrvSim::setFailure(DevSrvSim::GetDialMode, 5);
+        DevSrvSim::setWrittenOnFailure(DevSrvSim::GetDialMode, true, 2);
+        return true;
+    }
+    if (step == QLatin1String("type query fails, writes 7")) {
+        DevSrvSim::setFailure(DevSrvSim::GetDialType, 5);
+        DevSrvSim::setWrittenOnFailure(DevSrvSim::GetDialType, true, 7);
+        return true;
+    }
+    // On the user-interface thread, so that the refresh has run when the call returns.
+    if (step == QLatin1String("event 6011"))
+        return DevSrvSim::sendEvent(ZOLT_EVENT_DEV_CHANGE_6011) == 1;
+    if (step == QLatin1String("refused event 6011"))
+        return DevSrvSim::sendEvent(ZOLT_EVENT_DEV_CHANGE_6011) == 0;
+    return false;
+}
+
 void tst_PageRoundTrip::savedIpTypeAndTrace_data()
 {
     QTest::addColumn<int>("dialType");
@@ -242,7 +365,10 @@ void tst_PageRoundTrip::savedIpTypeAndTrace_data()
         << QString("<=== %1 : %2 : %3 :DataCard support IPV4-only: 1 ,and Set Dial_type in UserData is  0 ").arg("<time>", P, "SaveConnectionSetting");
     const QString none = QString("<=== %1 : %2 : %3 :DataCard didn't support duiaip:  ,and Set default in UserData is  0 ").arg("<time>", P, "SaveConnectionSetting");
     QTest::newRow("unknown dial type 3") << 3 << 2 << "0" << none;
-    QTest::newRow("dial type query failed") << -1 << 1 << "0" << none;
+    // The store held "1" before the save (a value the page never writes).
+    QTest::newRow("dial type query failed") << -1 << 1 << "1"
+        << QString("W <=== %1 : %2 : %3 :DataCard dial type unknown: -1 ,and IpType in UserData "
+                   "is kept ").arg("<time>", P, "SaveConnectionSetting");
 }
 
 void tst_PageRoundTrip::savedIpTypeAndTrace()
@@ -252,6 +378,7 @@ void tst_PageRoundTrip::savedIpTypeAndTrace()
     QFETCH(QString, value);
     QFETCH(QString, trace);
 
+    PageFixture::store("connectionsetting", "IpType", "1");
     if (dialType < 0)
         DevSrvSim::setFailure(DevSrvSim::GetDialType, 1);
     else
@@ -264,7 +391,7 @@ void tst_PageRoundTrip::savedIpTypeAndTrace()
     QCOMPARE(PageFixture::stored("Connect", "type"), QStringLiteral("NDIS"));
     QCOMPARE(f->traces().lines(), QStringList({
         d("<=== %1 : %2 : %3 : Enter ", "SaveConnectionSetting"),
-        QStringLiteral("D ") + trace,
+        trace.startsWith(QLatin1String("W ")) ? trace : QStringLiteral("D ") + trace,
         d("%1: %2: %3:Get plugin container succsess", "GetNetConnectSetting"),
         d("<=== %1 : %2 : %3 : Leave ", "SaveConnectionSetting"),
     }));

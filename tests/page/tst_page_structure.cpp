@@ -2,6 +2,7 @@
 
 #include "ConnectSettingDlg.h"
 #include "DevSrvSim.h"
+#include "HostPlatform.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -46,6 +47,7 @@ private slots:
     void firstShowBuildsTheWidgetTree();
     void rowsHaveTheirMarginsSpacingsAndBuddies();
     void profileComboDoesNotMeasureItsEntries();
+    void profileComboTakesTheFreeWidthAndShowsTheNameAsToolTip();
     void laterShowMovesButKeepsSizeAndBuildsNothing();
     void radioButtonsExcludeEachOther();
 
@@ -213,6 +215,44 @@ void tst_PageStructure::profileComboDoesNotMeasureItsEntries()
     f->page()->updateComboBox();
     QCOMPARE(combo->count(), 1000);
     QCOMPARE(combo->sizeHint(), before);
+}
+
+void tst_PageStructure::profileComboTakesTheFreeWidthAndShowsTheNameAsToolTip()
+{
+    // English texts, as a person sees the page; the keys alone would fill the row.
+    struct English {
+        const QString folder = HostPlatform::defaultTranslationsFolder();
+        const bool loaded = HostPlatform::setLanguage(QStringLiteral("en"), folder);
+        ~English() { HostPlatform::setLanguage(QString(), folder); }
+    } english;
+    QVERIFY(english.loaded);
+
+    // 60 characters in a page 520 pixels wide.
+    const QString longName =
+        QStringLiteral("Corporate access point for the field offices in Hamburg-Nord");
+    f->siblings().netConnect.setProfiles({ QStringLiteral("home"), longName });
+    f->siblings().netConnect.setDefaultName(longName);
+    QVERIFY(f->show(QRect(0, 0, 520, 300)));
+    QComboBox* combo = f->profileCombo();
+    QLabel* label = f->profileLabel();
+    QGroupBox* box = f->profileBox();
+    QVERIFY(QTest::qWaitForWindowExposed(f->container()));
+
+    // The label keeps its own width; the combo box reaches the row's right margin.
+    QCOMPARE(label->width(), label->sizeHint().width());
+    const QRect row = box->contentsRect().marginsRemoved(box->layout()->contentsMargins());
+    QCOMPARE(combo->geometry().right(), row.right());
+    QVERIFY2(combo->width() > combo->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 <= %2")
+                            .arg(combo->width()).arg(combo->sizeHint().width())));
+
+    QCOMPARE(combo->currentText(), longName);
+    QCOMPARE(combo->toolTip(), longName);
+    PageFixture::chooseWithKeyboard(combo, 0);
+    QCOMPARE(combo->toolTip(), QStringLiteral("home"));
+    f->siblings().netConnect.setProfiles(QStringList());
+    f->page()->updateComboBox();
+    QCOMPARE(combo->toolTip(), QString());
 }
 
 void tst_PageStructure::laterShowMovesButKeepsSizeAndBuildsNothing()

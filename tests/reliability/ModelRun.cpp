@@ -372,6 +372,13 @@ void ModelRun::cardFault()
     const bool fails = pick(3) == 0;
     note(QStringLiteral("  query %1 %2").arg(int(query)).arg(fails ? "fails" : "works"));
     DevSrvSim::setFailure(query, fails ? 7 + int(pick(100)) : 0);
+    // A failing library may still write a value; the module must not read it.
+    static const int written[] = {2, 3, 7, 1};
+    const bool writes = fails && pick(2) == 0;
+    const int value = pickFrom(written);
+    if (writes)
+        note(QStringLiteral("  and writes %1").arg(value));
+    DevSrvSim::setWrittenOnFailure(query, writes, value);
     ReferenceModel::Faults& f = m_model.faults;
     bool* flags[] = {&f.devStatus, &f.dialMode, &f.dialType, &f.registerCallback};
     *flags[query] = fails;

@@ -99,6 +99,7 @@ PageSnapshot PageSnapshot::read(QWidget* top, const QWidget* container)
     s.ipIndex = ip ? ip->currentIndex() : -2;
     s.profileEntries = entries(profile);
     s.profileIndex = profile ? profile->currentIndex() : -2;
+    s.profileToolTip = profile ? profile->toolTip() : QString();
     s.texts << groupTitle(ras) << (ras ? ras->text() : QString())
             << (ndis ? ndis->text() : QString()) << groupTitle(ip)
             << (ipLabel ? ipLabel->text() : QString()) << groupTitle(profile)
@@ -133,6 +134,9 @@ QStringList PageSnapshot::differences(const PageSnapshot& actual) const
     compare(out, "IP-type index", ipIndex, actual.ipIndex);
     compare(out, "profile entries", profileEntries, actual.profileEntries);
     compare(out, "profile index", profileIndex, actual.profileIndex);
+    const bool named = profileIndex >= 0 && profileIndex < profileEntries.size();
+    compare(out, "profile tool tip", named ? profileEntries.at(profileIndex) : QString(),
+            actual.profileToolTip);
     compare(out, "texts", texts, actual.texts);
     return out;
 }

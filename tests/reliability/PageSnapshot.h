@@ -29,6 +29,8 @@ public:
     int ipIndex = -1;
     QStringList profileEntries;
     int profileIndex = -1;
+    // Read only: the profile combo box's tool tip, which must be the current name in full.
+    QString profileToolTip;
     // Connection-type title, RAS text, NDIS text, IP-type title, IP-type label, profile title,
     // profile label.
     QStringList texts;

@@ -103,7 +103,9 @@ bool ReferenceModel::saveSetting()
     }
     const QString group = QStringLiteral("connectionsetting");
     const QString key = QStringLiteral("IpType");
-    if (p.dialType == 7) {
+    if (p.dialType == -1) {
+        // Unknown: the stored choice stays.
+    } else if (p.dialType == 7) {
         if (p.widgets)
             setStore(group, key, p.view.ipIndex == 1   ? QStringLiteral("2")
                                  : p.view.ipIndex == 2 ? QStringLiteral("3")
@@ -156,6 +158,8 @@ bool ReferenceModel::showSettingDialog(const QRect& rect)
     updateConnectTypeSettings();
     if (p.applyOnShow)
         applyConnectionSetting();
+    if (p.widgets && !p.view.connectGroupHidden && !p.view.rasChecked && !p.view.ndisChecked)
+        checkStoredConnectType();
     p.view.hidden = false;
     p.applyOnShow = false;
     updateLockState();
@@ -338,10 +342,7 @@ bool ReferenceModel::applyConnectionSetting()
     if (radios) {
         if (!p.widgets)
             return false;
-        if (storedValue(QStringLiteral("Connect"), QStringLiteral("type")) == QLatin1String("RAS"))
-            clickRas();
-        else
-            clickNdis();
+        checkStoredConnectType();
         if (available(HostEnvironment::Dialup))
             lock(connectionActive);
     }
@@ -350,6 +351,14 @@ bool ReferenceModel::applyConnectionSetting()
         updateComboBox();
     }
     return true;
+}
+
+void ReferenceModel::checkStoredConnectType()
+{
+    if (storedValue(QStringLiteral("Connect"), QStringLiteral("type")) == QLatin1String("RAS"))
+        clickRas();
+    else
+        clickNdis();
 }
 
 void ReferenceModel::updateIpTypeComboBox()
@@ -398,7 +407,10 @@ void ReferenceModel::rasClicked()
     PageSnapshot& v = m_page.view;
     if (!m_page.widgets)
         return;
-    const int found = v.ipEntries.indexOf(tr("IDS_SELECT_IPV4"));
+    int found = v.ipEntries.indexOf(tr("IDS_SELECT_IPV4"));
+    // Entries in an older language: IPv4 by its place.
+    if (found < 0 && !v.ipEntries.isEmpty())
+        found = 0;
     if (found >= 0)
         v.ipIndex = found;
     v.ipComboEnabled = false;

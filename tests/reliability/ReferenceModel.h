@@ -95,13 +95,13 @@ private:
     void updateConnectTypeSettings();
     void updateLockState();
     bool applyConnectionSetting();
+    void checkStoredConnectType();
     void updateIpTypeComboBox();
     void updateComboBox();
     void rasClicked();
     void ndisClicked();
     int setDefaultProfile(const QString& name);
     void lock(bool locked);
-
 
     const NetConnectSettingSim* m_netConnect;
     bool m_serviceExists = false;
