@@ -56,6 +56,11 @@ void BarePage::build()
     m_pLabelProfile = new QLabel;
     m_pComboBoxProfile = new QComboBox;
     m_pComboBoxProfile->setSizeAdjustPolicy(m_profilePolicy);
+    QSizePolicy profileSizePolicy = m_pComboBoxProfile->sizePolicy();
+    profileSizePolicy.setHorizontalPolicy(QSizePolicy::Expanding);
+    m_pComboBoxProfile->setSizePolicy(profileSizePolicy);
+    connect(m_pComboBoxProfile, &QComboBox::currentTextChanged, m_pComboBoxProfile,
+            &QWidget::setToolTip);
 
     m_pWidgetGeneralSetting->setObjectName(QStringLiteral("ConnectSettingDlg_WidgetGeneralSetting"));
     m_pVLayoutWidgetGeneralSetting->setObjectName(
