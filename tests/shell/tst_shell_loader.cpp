@@ -1,6 +1,8 @@
 #include "ModuleLoader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,25 +13,54 @@ class tst_ShellLoader : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void refusesMismatch_data();
     void refusesMismatch();
+    void refusesDamagedModule_data();
+    void refusesDamagedModule();
+    void refusesCutLibrary_data();
+    void refusesCutLibrary();
     void acceptsCompatible_data();
     void acceptsCompatible();
+    void acceptsRelativePath_data();
+    void acceptsRelativePath();
+    void reportsThrowingInstanceEntryPoint();
     void refusesWhatCannotBeOpened_data();
     void refusesWhatCannotBeOpened();
     void unloadedLoaderHasNoInstance();
 
 private:
-    static HostQtBuild host(const QString& version = QStringLiteral("4.6.2"), bool debug = false);
+    static HostQtBuild host(const QString& version = QStringLiteral("4.6.2"), bool debug = false,
+                            int qtMajor = QT_VERSION_MAJOR);
+    static QString refusal(const QString& path, const QString& reason);
+
+    QString m_startFolder = QDir::currentPath();
 };
 
-HostQtBuild tst_ShellLoader::host(const QString& version, bool debug)
+namespace {
+
+const int OtherQtMajor = QT_VERSION_MAJOR == 5 ? 6 : 5;
+
+} // namespace
+
+HostQtBuild tst_ShellLoader::host(const QString& version, bool debug, int qtMajor)
 {
     HostQtBuild build;
     build.version = version;
     build.debug = debug;
     build.buildKey = QStringLiteral("Windows msvc release full-config");
+    build.qtMajor = qtMajor;
     return build;
+}
+
+QString tst_ShellLoader::refusal(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Cannot load module '%1': %2").arg(path, reason);
+}
+
+void tst_ShellLoader::cleanup()
+{
+    QDir::setCurrent(m_startFolder);
 }
 
 void tst_ShellLoader::refusesMismatch_data()
@@ -74,10 +105,88 @@ void tst_ShellLoader::refusesMismatch()
 
     ModuleLoader loader(host(QStringLiteral("4.6.2"), hostDebug));
     QVERIFY(!loader.load(path));
-    QCOMPARE(loader.errorString(),
-             QStringLiteral("Cannot load module '%1': %2").arg(path, reason));
+    QCOMPARE(loader.errorString(), refusal(path, reason));
     QVERIFY(!loader.isLoaded());
     QCOMPARE(loader.instance(), static_cast<QObject*>(nullptr));
+}
+
+// Modules that would bring a host down if it trusted them: each is refused with its reason.
+void tst_ShellLoader::refusesDamagedModule_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("hostQtMajor");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("text without terminator at the file's end")
+        << FIXTURE_UNTERMINATED_IN_FILE << QT_VERSION_MAJOR
+        << "not a valid Qt plug-in: the verification text has no terminator";
+    QTest::newRow("entry point's text before a page without access")
+        << FIXTURE_UNTERMINATED_IN_MEMORY << QT_VERSION_MAJOR
+        << "not a valid Qt plug-in: the verification text does not lie in the module's file";
+    QTest::newRow("verification entry point throws") << FIXTURE_THROWING_VERIFICATION
+        << QT_VERSION_MAJOR
+        << "qt_plugin_query_verification_data threw an exception of unknown type";
+    QTest::newRow("unresolved symbol") << FIXTURE_UNRESOLVED << QT_VERSION_MAJOR
+        << "unresolved symbol: fixture_symbol_defined_nowhere";
+    QTest::newRow("module of Qt 6, host of Qt 5") << FIXTURE_QT6_MODULE << 5
+        << "module built against Qt 6, host uses Qt 5";
+    QTest::newRow("module of Qt 5, host of Qt 6") << FIXTURE_QT5_MODULE << 6
+        << "module built against Qt 5, host uses Qt 6";
+    QTest::newRow("module of this build's Qt, host of the other")
+        << FIXTURE_GOOD << OtherQtMajor
+        << QStringLiteral("module built against Qt %1, host uses Qt %2")
+               .arg(QT_VERSION_MAJOR)
+               .arg(OtherQtMajor);
+}
+
+void tst_ShellLoader::refusesDamagedModule()
+{
+    QFETCH(QString, path);
+    QFETCH(int, hostQtMajor);
+    QFETCH(QString, reason);
+
+    ModuleLoader loader(host(QStringLiteral("4.6.2"), false, hostQtMajor));
+    QVERIFY(!loader.load(path));
+    QCOMPARE(loader.errorString(), refusal(path, reason));
+    QVERIFY(!loader.isLoaded());
+    QCOMPARE(loader.instance(), static_cast<QObject*>(nullptr));
+}
+
+// The built module cut short, as an interrupted copy leaves it.
+void tst_ShellLoader::refusesCutLibrary_data()
+{
+    QTest::addColumn<qint64>("length");
+
+    const qint64 size = QFileInfo(QStringLiteral(CONNECTMGR_MODULE_PATH)).size();
+    QTest::newRow("cut to 4 KB") << qint64(4096);
+    QTest::newRow("cut to half") << size / 2;
+    QTest::newRow("all but the last byte") << size - 1;
+    QTest::newRow("the ELF header alone") << qint64(64);
+}
+
+void tst_ShellLoader::refusesCutLibrary()
+{
+    QFETCH(qint64, length);
+
+    QFile module(QStringLiteral(CONNECTMGR_MODULE_PATH));
+    QVERIFY(module.open(QIODevice::ReadOnly));
+    const qint64 size = module.size();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("libConnectMgrUIPlugin.so"));
+    QFile cut(path);
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    QCOMPARE(cut.write(module.read(length)), length);
+    cut.close();
+
+    ModuleLoader loader(host());
+    QVERIFY(!loader.load(path));
+    QCOMPARE(loader.errorString(),
+             refusal(path, QStringLiteral("not a complete shared library: the file has %1 "
+                                          "bytes, its headers describe %2")
+                               .arg(length)
+                               .arg(size)));
+    QVERIFY(!loader.isLoaded());
 }
 
 void tst_ShellLoader::acceptsCompatible_data()
@@ -104,6 +213,45 @@ void tst_ShellLoader::acceptsCompatible()
     QVERIFY(instance);
     QCOMPARE(instance->objectName(), QStringLiteral("FixtureModule"));
     QCOMPARE(loader.instance(), instance);
+}
+
+// A path without folder names the file in the current folder, not one on the library path.
+void tst_ShellLoader::acceptsRelativePath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+
+    const QFileInfo fixture(FIXTURE_GOOD);
+    const QString name = fixture.fileName();
+    const QFileInfo folder(fixture.absolutePath());
+    QTest::newRow("file name alone") << folder.absoluteFilePath() << name;
+    QTest::newRow("from the folder above")
+        << folder.absolutePath() << folder.fileName() + QLatin1Char('/') + name;
+}
+
+void tst_ShellLoader::acceptsRelativePath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+
+    QVERIFY(QDir::setCurrent(folder));
+    ModuleLoader loader(host());
+    QVERIFY2(loader.load(path), qPrintable(loader.errorString()));
+    QObject* instance = loader.instance();
+    QVERIFY(instance);
+    QCOMPARE(instance->objectName(), QStringLiteral("FixtureModule"));
+}
+
+// A plug-in object that cannot be made is no object, with the exception's text as the reason.
+void tst_ShellLoader::reportsThrowingInstanceEntryPoint()
+{
+    ModuleLoader loader(host());
+    QVERIFY2(loader.load(FIXTURE_THROWING_INSTANCE), qPrintable(loader.errorString()));
+    QCOMPARE(loader.instance(), static_cast<QObject*>(nullptr));
+    QCOMPARE(loader.errorString(),
+             refusal(FIXTURE_THROWING_INSTANCE,
+                     QStringLiteral("qt_plugin_instance threw an exception: the fixture cannot "
+                                    "create its plug-in object")));
 }
 
 void tst_ShellLoader::refusesWhatCannotBeOpened_data()
@@ -134,7 +282,7 @@ void tst_ShellLoader::refusesWhatCannotBeOpened()
 
     ModuleLoader loader(host());
     QVERIFY(!loader.load(path));
-    const QString expected = QStringLiteral("Cannot load module '%1': %2").arg(path, reasonStart);
+    const QString expected = refusal(path, reasonStart);
     QVERIFY2(loader.errorString().startsWith(expected), qPrintable(loader.errorString()));
     QVERIFY(!loader.isLoaded());
 }
