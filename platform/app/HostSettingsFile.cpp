@@ -10,17 +10,15 @@
 
 namespace {
 
-QString statusText(QSettings::Status status)
+// Why the store refused the file or a write, as a clause.
+QString reason()
 {
-    switch (status) {
-    case QSettings::NoError:
-        return QStringLiteral("no error");
-    case QSettings::FormatError:
-        return QStringLiteral("it cannot be parsed");
-    case QSettings::AccessError:
-        return QStringLiteral("it cannot be read or written");
-    }
-    return QStringLiteral("unknown error");
+    const QString problem = HostPlatform::settingsProblem();
+    if (!problem.isEmpty())
+        return problem;
+    return HostPlatform::settingsStatus() == QSettings::FormatError
+               ? QStringLiteral("it cannot be parsed")
+               : QStringLiteral("it cannot be read or written");
 }
 
 } // namespace
@@ -35,18 +33,22 @@ HostSettingsFile::~HostSettingsFile() = default;
 bool HostSettingsFile::open(const QString& path)
 {
     m_path = QFileInfo(path).absoluteFilePath();
-    m_problem.clear();
+    m_openProblem.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     m_usable = HostPlatform::setSettingsFile(m_path);
     if (!m_usable) {
-        setProblem(QStringLiteral("The settings file %1 is not used: %2. It is left unchanged; "
-                                  "changes made now are lost at exit.")
-                       .arg(m_path, statusText(HostPlatform::settingsStatus())));
+        m_openProblem = QStringLiteral("The settings file %1 is not used: %2. It is left "
+                                       "unchanged; changes made now are lost at exit.")
+                            .arg(m_path, reason());
         openSessionStore();
+    } else if (QFileInfo(m_path).exists() && !QFileInfo(m_path).isWritable()) {
+        m_openProblem = QStringLiteral("The settings file %1 is read-only: its settings are "
+                                       "used, but changes cannot be saved to it.")
+                            .arg(m_path);
     }
     // In the session's store too, so that the module can still be tried out.
     const bool stored = storeLoadSwitch();
-    return m_usable && stored;
+    return m_usable && stored && m_openProblem.isEmpty();
 }
 
 bool HostSettingsFile::sync()
@@ -54,12 +56,7 @@ bool HostSettingsFile::sync()
     if (!m_usable)
         return false;
     HostPlatform::syncSettings();
-    if (HostPlatform::settingsStatus() == QSettings::NoError)
-        return true;
-    setProblem(QStringLiteral("The settings file %1 could not be written: %2. It is left "
-                              "as it was.")
-                   .arg(m_path, statusText(HostPlatform::settingsStatus())));
-    return false;
+    return HostPlatform::settingsStatus() == QSettings::NoError;
 }
 
 QString HostSettingsFile::path() const
@@ -74,7 +71,24 @@ bool HostSettingsFile::isUsable() const
 
 QString HostSettingsFile::problem() const
 {
-    return m_problem;
+    if (!m_usable)
+        return m_openProblem;
+    const QString write = writeProblem();
+    return write.isEmpty() ? m_openProblem : write;
+}
+
+// The store's status tells how its last write went, so a write that succeeds clears this.
+QString HostSettingsFile::writeProblem() const
+{
+    if (HostPlatform::settingsStatus() == QSettings::NoError)
+        return QString();
+    if (HostPlatform::settingsInUse())
+        return QStringLiteral("The settings file %1 is in use by another program. The changes "
+                              "are kept and saved as soon as it is free.")
+            .arg(m_path);
+    return QStringLiteral("The settings file %1 could not be written: %2. It is left as it "
+                          "was; the changes are kept and go with the next save that succeeds.")
+        .arg(m_path, reason());
 }
 
 // A value stored empty by hand is a value too, and is kept.
@@ -102,10 +116,4 @@ void HostSettingsFile::openSessionStore()
     m_sessionFolder.reset(new QTemporaryDir);
     if (m_sessionFolder->isValid())
         HostPlatform::setSettingsFile(m_sessionFolder->filePath(QStringLiteral("settings.ini")));
-}
-
-void HostSettingsFile::setProblem(const QString& text)
-{
-    if (m_problem.isEmpty())
-        m_problem = text;
 }

@@ -432,18 +432,21 @@ void tst_rel_badinput::settingsFile_data()
     QTest::addColumn<int>("kind");   // 0 file, 1 a folder in its place, 2 no read, 3 read-only
     QTest::addColumn<bool>("opens");
     QTest::addColumn<int>("status");
-    QTest::newRow("unterminated section") << QByteArray("[ConnectionSetting\nload=true\n") << 0
+    QTest::newRow("unterminated section") << QByteArray("[Connect\ntype=RAS\n") << 0
                                           << false << int(QSettings::FormatError);
-    QTest::newRow("lines without =") << QByteArray("[Connect]\ntype\nsome words\n") << 0 << false
-                                     << int(QSettings::FormatError);
+    QTest::newRow("lines without =") << QByteArray("[Connect]\ntype=RAS\nsome words\n") << 0
+                                     << false << int(QSettings::FormatError);
     QTest::newRow("binary") << QByteArray("\x01\x02\x00\xff\xfe[\x80", 7) << 0 << false
                             << int(QSettings::FormatError);
     QTest::newRow("a folder in its place") << QByteArray() << 1 << false
                                            << int(QSettings::AccessError);
-    QTest::newRow("unreadable") << QByteArray("[ConnectionSetting]\nload=true\n") << 2 << false
+    QTest::newRow("unreadable") << QByteArray("[Connect]\ntype=RAS\n") << 2 << false
                                 << int(QSettings::AccessError);
-    QTest::newRow("read-only") << QByteArray("[ConnectionSetting]\nload=true\n") << 3 << true
+    // Read like any other file; only the save fails.
+    QTest::newRow("read-only") << QByteArray("[Connect]\ntype=RAS\n") << 3 << true
                                << int(QSettings::AccessError);
+    QTest::newRow("comments") << QByteArray("; the user's own\n[Connect]\ntype=RAS\n") << 0
+                              << true << int(QSettings::FormatError);
 }
 
 void tst_rel_badinput::settingsFile()
@@ -478,8 +481,10 @@ void tst_rel_badinput::settingsFile()
         QVERIFY(HostPlatform::settingsFile() != path);
     }
 
-    QVERIFY(session.init());
-    QVERIFY(session.show());
+    // The page shows the file's dial-up choice when the file is used, the previous store's
+    // (none: NDIS) when it is not.
+    showFullCard(session);
+    QCOMPARE(session.page().rasChecked, opened);
     QVERIFY(session.save());
     HostPlatform::syncSettings();
     if (opened)
