@@ -48,43 +48,4 @@
         <translation>IPv4v6</translation>
     </message>
 </context>
-<context>
-    <name>ConnectMgrHost</name>
-    <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>General</source>
-        <translation>Allgemein</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Apply</source>
-        <translation>Übernehmen</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Connection manager (reference host)</source>
-        <translation>Verbindungsmanager (Referenz-Host)</translation>
-    </message>
-    <message>
-        <source>Module:</source>
-        <translation>Modul:</translation>
-    </message>
-    <message>
-        <source>Settings file:</source>
-        <translation>Einstellungsdatei:</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Sprache:</translation>
-    </message>
-</context>
 </TS>

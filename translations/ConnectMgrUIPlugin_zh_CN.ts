@@ -48,43 +48,4 @@
         <translation>IPv4v6</translation>
     </message>
 </context>
-<context>
-    <name>ConnectMgrHost</name>
-    <message>
-        <source>Settings</source>
-        <translation>设置</translation>
-    </message>
-    <message>
-        <source>General</source>
-        <translation>常规</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Apply</source>
-        <translation>应用</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Connection manager (reference host)</source>
-        <translation>连接管理器（参考主机）</translation>
-    </message>
-    <message>
-        <source>Module:</source>
-        <translation>模块：</translation>
-    </message>
-    <message>
-        <source>Settings file:</source>
-        <translation>设置文件：</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>语言：</translation>
-    </message>
-</context>
 </TS>

@@ -1,10 +1,13 @@
 #include "HostApp.h"
 
 #include "DevSrvSim.h"
+#include "DeviceEventWatch.h"
 #include "HostGeneralPage.h"
 #include "HostPlatform.h"
 #include "HostSettingsDialog.h"
+#include "HostText.h"
 #include "NotifyCodes.h"
+#include "PageReasons.h"
 #include "SiblingSet.h"
 #include "SimulatorPanel.h"
 
@@ -16,9 +19,11 @@
 HostApp::HostApp(const HostOptions& options, QObject* parent)
     : QObject(parent)
     , m_options(options)
+    , m_deviceWatch(new DeviceEventWatch(this))
     , m_siblings(nullptr)
     , m_dialog(nullptr)
     , m_panel(nullptr)
+    , m_lastSaveReachedDisk(false)
 {
 }
 
@@ -40,6 +45,10 @@ bool HostApp::start()
     if (!HostPlatform::setLanguage(m_options.language, m_options.translationsFolder))
         report(QStringLiteral("No translations for '%1' in %2; the texts show their keys.")
                    .arg(m_options.language, m_options.translationsFolder));
+    if (!m_translator.load(m_options.language, m_options.translationsFolder))
+        report(QStringLiteral("No host translations for '%1' in %2; the host speaks English.")
+                   .arg(m_options.language, m_options.translationsFolder));
+    m_deviceWatch->start();
 
     m_panel = new SimulatorPanel(m_siblings);
     m_dialog = new HostSettingsDialog;
@@ -54,6 +63,8 @@ bool HostApp::start()
     connect(m_panel, &SimulatorPanel::languageChosen, this, &HostApp::setLanguage);
     connect(m_panel, &SimulatorPanel::openDialogRequested, this, &HostApp::openDialog);
     connect(m_dialog, &HostSettingsDialog::settingsSaved, this, &HostApp::saved);
+    connect(m_dialog, &HostSettingsDialog::modulePageShown, this, &HostApp::refreshReasons);
+    connect(m_deviceWatch, &DeviceEventWatch::deviceEvent, this, &HostApp::refreshReasons);
     return m_problems.isEmpty();
 }
 
@@ -73,6 +84,7 @@ void HostApp::showWindows()
 void HostApp::shutDown()
 {
     // The dialog lets go of the page (closing it) before the module is destroyed.
+    m_deviceWatch->stop();
     if (m_dialog)
         m_dialog->setModulePage(nullptr);
     m_module.shutDown();
@@ -109,17 +121,32 @@ const HostOptions& HostApp::options() const
     return m_options;
 }
 
+// The simulated platform is the only one this host sets up.
+bool HostApp::isSimulated() const
+{
+    return true;
+}
+
+bool HostApp::lastSaveReachedDisk() const
+{
+    return m_lastSaveReachedDisk;
+}
+
 bool HostApp::setLanguage(const QString& code)
 {
     const bool loaded = HostPlatform::setLanguage(code, m_options.translationsFolder);
     if (!loaded)
         report(QStringLiteral("No translations for '%1' in %2.")
                    .arg(code, m_options.translationsFolder));
+    if (!m_translator.load(code, m_options.translationsFolder))
+        report(QStringLiteral("No host translations for '%1' in %2.")
+                   .arg(code, m_options.translationsFolder));
     m_module.notify(NTF_LANGUAGE_CHANGED);
     if (m_dialog) {
         m_dialog->retranslate();
         m_dialog->setStatus(m_problems);
     }
+    refreshReasons();
     if (m_panel)
         m_panel->selectLanguage(HostPlatform::language());
     return loaded;
@@ -127,7 +154,9 @@ bool HostApp::setLanguage(const QString& code)
 
 int HostApp::notifyModule(int code)
 {
-    return m_module.notify(code);
+    const int result = m_module.notify(code);
+    refreshReasons();
+    return result;
 }
 
 void HostApp::openDialog()
@@ -136,11 +165,20 @@ void HostApp::openDialog()
         m_dialog->open();
 }
 
+void HostApp::refreshReasons()
+{
+    if (m_dialog && m_module.settingPage())
+        m_dialog->setReasons(PageReasons::current(HostPlatform::container()));
+}
+
 void HostApp::saved()
 {
-    if (!m_settings.sync() && m_dialog) {
-        report(m_settings.problem());
+    m_lastSaveReachedDisk = m_settings.sync();
+    if (m_dialog) {
+        if (!m_lastSaveReachedDisk)
+            report(m_settings.problem());
         m_dialog->setStatus(m_problems);
+        m_dialog->setFeedback(m_lastSaveReachedDisk ? HostText::tr("Saved") : QString());
     }
     if (m_panel)
         m_panel->refresh();

@@ -3,10 +3,12 @@
 #include "HostModule.h"
 #include "HostOptions.h"
 #include "HostSettingsFile.h"
+#include "HostTranslator.h"
 
 #include <QObject>
 #include <QString>
 
+class DeviceEventWatch;
 class HostSettingsDialog;
 class SiblingSet;
 class SimulatorPanel;
@@ -35,12 +37,18 @@ public:
     HostModule& module();
     HostSettingsFile& settingsFile();
     const HostOptions& options() const;
+    // The platform is the simulated one, whose card, profiles and connection can be driven.
+    bool isSimulated() const;
+    // Whether the last OK or Apply wrote the store to the settings file.
+    bool lastSaveReachedDisk() const;
 
 public slots:
     // Loads the translations, tells the module and renews the host's own texts.
     bool setLanguage(const QString& code);
     int notifyModule(int code);
     void openDialog();
+    // Asks the platform again why the page cannot offer something, for the status line.
+    void refreshReasons();
 
 private slots:
     void saved();
@@ -52,8 +60,11 @@ private:
     HostOptions m_options;
     HostSettingsFile m_settings;
     HostModule m_module;
+    HostTranslator m_translator;
+    DeviceEventWatch* m_deviceWatch;
     SiblingSet* m_siblings;
     HostSettingsDialog* m_dialog;
     SimulatorPanel* m_panel;
     QString m_problems;
+    bool m_lastSaveReachedDisk;
 };

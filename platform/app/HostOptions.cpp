@@ -27,6 +27,9 @@ bool HostOptions::parse(const QStringList& arguments)
         "ConnectMgrUIPlugin module, beside a panel that drives a simulated data card."));
     const QCommandLineOption help(QStringList() << QStringLiteral("h") << QStringLiteral("help"),
                                   QStringLiteral("Show this help."));
+    const QCommandLineOption version(
+        QStringList() << QStringLiteral("v") << QStringLiteral("version"),
+        QStringLiteral("Show the version."));
     const QCommandLineOption module(QStringLiteral("module"),
                                     QStringLiteral("The module to load (default: %1).")
                                         .arg(defaultModulePath()),
@@ -47,12 +50,20 @@ bool HostOptions::parse(const QStringList& arguments)
         QStringLiteral("Run the scripted tour, write one picture per state into the folder, "
                        "and quit."),
         QStringLiteral("folder"));
+    const QCommandLineOption run(
+        QStringLiteral("run"),
+        QStringLiteral("Perform a script of user actions (a file, or - for standard input) in the "
+                       "settings dialog without showing it, print one JSON line per describe "
+                       "and per save, and quit; non-zero when a line cannot be performed."),
+        QStringLiteral("file"));
     parser.addOption(help);
+    parser.addOption(version);
     parser.addOption(module);
     parser.addOption(settings);
     parser.addOption(lang);
     parser.addOption(qm);
     parser.addOption(tour);
+    parser.addOption(run);
 
     if (!parser.parse(arguments)) {
         m_message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
@@ -61,6 +72,11 @@ bool HostOptions::parse(const QStringList& arguments)
     if (parser.isSet(help)) {
         m_helpRequested = true;
         m_message = parser.helpText();
+        return false;
+    }
+    if (parser.isSet(version)) {
+        m_helpRequested = true;
+        m_message = QStringLiteral("connectmgr-host %1").arg(QStringLiteral(CONNECTMGR_VERSION));
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -81,6 +97,12 @@ bool HostOptions::parse(const QStringList& arguments)
         translationsFolder = parser.value(qm);
     if (parser.isSet(tour))
         tourFolder = parser.value(tour);
+    if (parser.isSet(run))
+        scriptPath = parser.value(run);
+    if (!tourFolder.isEmpty() && !scriptPath.isEmpty()) {
+        m_message = QStringLiteral("--tour and --run cannot be combined.\n") + parser.helpText();
+        return false;
+    }
     return true;
 }
 
@@ -92,6 +114,11 @@ QString HostOptions::message() const
 bool HostOptions::helpRequested() const
 {
     return m_helpRequested;
+}
+
+bool HostOptions::isHeadless() const
+{
+    return !tourFolder.isEmpty() || !scriptPath.isEmpty();
 }
 
 namespace {

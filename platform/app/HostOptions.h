@@ -10,16 +10,21 @@ public:
     HostOptions();
 
     // Reads the arguments (the program name first) and CONNECTMGR_HOST_SETTINGS. Returns false
-    // with a message for the user when the arguments are wrong or help was asked for.
+    // with a message for the user when the arguments are wrong or help or the version was asked
+    // for. Needs no display (a QCoreApplication is enough).
     bool parse(const QStringList& arguments);
     QString message() const;
+    // --help or --version: the message is the answer, for standard output.
     bool helpRequested() const;
+    // The run needs no windows on screen (a tour or a script).
+    bool isHeadless() const;
 
     QString modulePath;       // the module to load
     QString settingsPath;     // the host's settings file; empty: the user's configuration folder
     QString language;         // "en", "de" or "zh_CN"
     QString translationsFolder;
     QString tourFolder;       // non-empty: run the scripted tour into this folder and quit
+    QString scriptPath;       // non-empty: run this script of user actions ("-": standard input)
 
     // Installed: the module in the Qt plug-in folder under the host's prefix; in the build
     // folder: <folder of the executable>/../lib/libConnectMgrUIPlugin.so

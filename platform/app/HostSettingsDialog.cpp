@@ -3,12 +3,16 @@
 #include "HostGeneralPage.h"
 #include "HostText.h"
 #include "ISettingUIPlugin.h"
+#include "PageProbe.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,40 +24,50 @@ const int ListWidth = 150;
 const int ButtonWidth = 112;
 // Room for taller scripts (Chinese) than the first language's, so the size stays put.
 const int HeightSlack = 12;
+// The status line keeps room for this many lines, so that a reason coming or going does not
+// resize the window.
+const int StatusLines = 3;
+
+// The frame says which widget has the keyboard, in every style.
+const char* const PageListStyle = "QListWidget { border: 2px solid palette(mid); }"
+                                  "QListWidget:focus { border: 2px solid palette(highlight); }";
 }
 
 HostSettingsDialog::HostSettingsDialog(QWidget* parent)
-    : QWidget(parent)
+    : QDialog(parent)
     , m_modulePage(nullptr)
+    , m_pageListLabel(new QLabel(this))
     , m_pageList(new QListWidget(this))
     , m_container(new QWidget(this))
     , m_generalPage(nullptr)
-    , m_status(new QLabel(this))
+    , m_problems(new QLabel(this))
+    , m_notice(new QLabel(this))
     , m_ok(new QPushButton(this))
     , m_apply(new QPushButton(this))
     , m_cancel(new QPushButton(this))
+    , m_changeCheck(new QTimer(this))
     , m_pageRect(PageMargin, PageMargin, PageWidth, PageHeight)
     , m_current(GeneralPage)
     , m_moduleShown(false)
+    , m_pageFromStore(true)
+    , m_finishing(false)
 {
     setObjectName(QStringLiteral("HostSettingsDialog"));
+    // A dialog to the window manager: a title and a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_container->setObjectName(QStringLiteral("HostSettingsDialog_Container"));
     m_container->setFixedSize(PageWidth + 2 * PageMargin, PageHeight + 2 * PageMargin);
     m_generalPage = new HostGeneralPage(m_container);
     m_generalPage->setGeometry(m_pageRect);
     m_generalPage->hide();
 
-    m_pageList->setFixedWidth(ListWidth);
-    m_status->setWordWrap(true);
-    m_status->setStyleSheet(QStringLiteral("color: #b00020;"));
-    m_status->hide();
-
     QHBoxLayout* pages = new QHBoxLayout;
-    pages->addWidget(m_pageList);
+    pages->addWidget(buildPageColumn());
     pages->addWidget(m_container, 0, Qt::AlignTop);
     QVBoxLayout* layout = new QVBoxLayout(this);
     layout->addLayout(pages);
-    layout->addWidget(m_status);
+    layout->addWidget(buildStatusLine());
     buildButtons();
     layout->addStretch(1);
     QHBoxLayout* buttons = new QHBoxLayout;
@@ -65,8 +79,13 @@ HostSettingsDialog::HostSettingsDialog(QWidget* parent)
 
     rebuildPageList();
     retranslate();
-    updateFixedSize();
+    updateStatusLine();
+    updateTabOrder();
     connect(m_pageList, &QListWidget::currentRowChanged, this, &HostSettingsDialog::switchPage);
+    // The page refills its lists one entry at a time; what counts is where it ends up.
+    m_changeCheck->setSingleShot(true);
+    m_changeCheck->setInterval(0);
+    connect(m_changeCheck, &QTimer::timeout, this, &HostSettingsDialog::checkChanges);
 }
 
 // The module owns its page's widget, also while it sits in the container: the host shuts the
@@ -78,6 +97,9 @@ void HostSettingsDialog::setModulePage(ISettingUIPlugin* page)
     closeModulePage();
     m_modulePage = page;
     m_current = page ? ModulePage : GeneralPage;
+    m_pageFromStore = true;
+    m_watched.clear();
+    m_apply->setEnabled(false);
     rebuildPageList();
     if (isVisible())
         showPage(m_current);
@@ -88,31 +110,68 @@ HostGeneralPage* HostSettingsDialog::generalPage() const
     return m_generalPage;
 }
 
-void HostSettingsDialog::setStatus(const QString& text)
+void HostSettingsDialog::setStatus(const QString& problems)
 {
-    m_status->setText(text);
-    m_status->setVisible(!text.isEmpty());
-    updateFixedSize();
+    m_problems->setText(problems);
+    updateStatusLine();
+}
+
+void HostSettingsDialog::setReasons(const QStringList& reasons)
+{
+    if (reasons == m_reasons)
+        return;
+    m_reasons = reasons;
+    updateStatusLine();
+}
+
+void HostSettingsDialog::setFeedback(const QString& text)
+{
+    m_feedback = text;
+    updateStatusLine();
 }
 
 QString HostSettingsDialog::status() const
 {
-    return m_status->text();
+    QStringList lines;
+    if (!m_problems->text().isEmpty())
+        lines << m_problems->text();
+    if (!m_notice->text().isEmpty())
+        lines << m_notice->text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QStringList HostSettingsDialog::reasons() const
+{
+    return m_reasons;
+}
+
+QString HostSettingsDialog::feedback() const
+{
+    return m_feedback;
 }
 
 void HostSettingsDialog::open()
 {
     show();
     raise();
+    activateWindow();
     showPage(m_current);
 }
 
 void HostSettingsDialog::retranslate()
 {
     setWindowTitle(HostText::tr("Settings"));
-    m_ok->setText(HostText::tr("OK"));
-    m_apply->setText(HostText::tr("Apply"));
-    m_cancel->setText(HostText::tr("Cancel"));
+    setAccessibleName(windowTitle());
+    m_pageListLabel->setText(HostText::tr("&Pages"));
+    m_pageList->setToolTip(HostText::tr("The pages of the settings dialog"));
+    m_ok->setText(HostText::tr("&OK"));
+    m_ok->setToolTip(HostText::tr("Save the changes and close the dialog (Enter)"));
+    m_apply->setText(HostText::tr("&Apply"));
+    m_apply->setToolTip(HostText::tr("Save the changes and keep the dialog open; enabled when "
+                                     "something differs from the last save"));
+    m_cancel->setText(HostText::tr("&Cancel"));
+    m_cancel->setToolTip(
+        HostText::tr("Discard the changes since the last save and close the dialog (Escape)"));
     for (int row = 0; row < m_pageList->count(); ++row) {
         QListWidgetItem* item = m_pageList->item(row);
         if (!item)
@@ -124,6 +183,8 @@ void HostSettingsDialog::retranslate()
     }
     if (m_generalPage)
         m_generalPage->retranslate();
+    // A confirmation belongs to the moment it was given, in the language of that moment.
+    setFeedback(QString());
 }
 
 QWidget* HostSettingsDialog::container() const
@@ -139,6 +200,11 @@ QRect HostSettingsDialog::pageRect() const
 QListWidget* HostSettingsDialog::pageList() const
 {
     return m_pageList;
+}
+
+QLabel* HostSettingsDialog::pageListLabel() const
+{
+    return m_pageListLabel;
 }
 
 QPushButton* HostSettingsDialog::okButton() const
@@ -161,18 +227,34 @@ bool HostSettingsDialog::isModulePageShown() const
     return m_moduleShown;
 }
 
-void HostSettingsDialog::accept()
+bool HostSettingsDialog::hasChanges() const
 {
-    saveModulePage();
-    hide();
-    emit finished();
+    if (!m_modulePage || m_pageFromStore)
+        return false;
+    const PageProbe probe(m_container);
+    return probe.page() && PageState::of(probe) != m_baseline;
 }
 
+void HostSettingsDialog::accept()
+{
+    const bool saved = m_modulePage != nullptr;
+    saveModulePage();
+    m_finishing = true;
+    QDialog::accept();
+    m_finishing = false;
+    if (saved)
+        emit settingsSaved();
+}
+
+// Saving takes the module's page out of the container; Apply shows it again, from the store.
 void HostSettingsDialog::apply()
 {
+    if (!m_modulePage)
+        return;
     saveModulePage();
-    if (m_current == ModulePage)
+    if (m_current == ModulePage && isVisible())
         showPage(ModulePage);
+    emit settingsSaved();
 }
 
 void HostSettingsDialog::reject()
@@ -180,15 +262,21 @@ void HostSettingsDialog::reject()
     if (m_modulePage)
         m_modulePage->CancelSetting();
     m_moduleShown = false;
-    hide();
-    emit finished();
+    m_pageFromStore = true;
+    m_apply->setEnabled(false);
+    setFeedback(QString());
+    m_finishing = true;
+    QDialog::reject();
+    m_finishing = false;
 }
 
+// The window's close button closes the module's page and keeps its choices for the next show:
+// not Cancel (which QDialog would make of it).
 void HostSettingsDialog::closeEvent(QCloseEvent* event)
 {
-    closeModulePage();
-    QWidget::closeEvent(event);
-    emit finished();
+    if (!m_finishing)
+        closeModulePage();
+    event->accept();
 }
 
 void HostSettingsDialog::switchPage(int row)
@@ -203,12 +291,60 @@ void HostSettingsDialog::switchPage(int row)
         showPage(page);
 }
 
+void HostSettingsDialog::pageEdited()
+{
+    m_changeCheck->start();
+}
+
+void HostSettingsDialog::checkChanges()
+{
+    const bool changed = hasChanges();
+    if (m_apply)
+        m_apply->setEnabled(changed);
+    if (changed && !m_feedback.isEmpty())
+        setFeedback(QString());
+}
+
+QWidget* HostSettingsDialog::buildPageColumn()
+{
+    QWidget* column = new QWidget(this);
+    m_pageListLabel->setObjectName(QStringLiteral("HostSettingsDialog_PagesLabel"));
+    m_pageListLabel->setBuddy(m_pageList);
+    m_pageList->setObjectName(QStringLiteral("HostSettingsDialog_Pages"));
+    m_pageList->setFixedWidth(ListWidth);
+    m_pageList->setStyleSheet(QLatin1String(PageListStyle));
+    QVBoxLayout* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pageListLabel);
+    layout->addWidget(m_pageList, 1);
+    column->setFixedHeight(m_container->height());
+    return column;
+}
+
+QWidget* HostSettingsDialog::buildStatusLine()
+{
+    QWidget* line = new QWidget(this);
+    line->setObjectName(QStringLiteral("HostSettingsDialog_StatusLine"));
+    m_problems->setObjectName(QStringLiteral("HostSettingsDialog_Problems"));
+    m_notice->setObjectName(QStringLiteral("HostSettingsDialog_Notice"));
+    m_problems->setWordWrap(true);
+    m_problems->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QVBoxLayout* layout = new QVBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_problems);
+    layout->addWidget(m_notice);
+    return line;
+}
+
 void HostSettingsDialog::buildButtons()
 {
     m_ok->setObjectName(QStringLiteral("HostSettingsDialog_OK"));
     m_apply->setObjectName(QStringLiteral("HostSettingsDialog_Apply"));
     m_cancel->setObjectName(QStringLiteral("HostSettingsDialog_Cancel"));
     m_ok->setDefault(true);
+    m_apply->setEnabled(false);
     for (QPushButton* button : {m_ok, m_apply, m_cancel})
         button->setMinimumWidth(ButtonWidth);
     connect(m_ok, &QPushButton::clicked, this, &HostSettingsDialog::accept);
@@ -227,7 +363,7 @@ void HostSettingsDialog::rebuildPageList()
     retranslate();
 }
 
-// A fixed size that grows only when the contents need more (a status line), not with the
+// A fixed size that grows only when the contents need more (a long problem), not with the
 // language, so that every picture of the dialog has one size.
 void HostSettingsDialog::updateFixedSize()
 {
@@ -252,11 +388,17 @@ void HostSettingsDialog::showPage(Page page)
             m_generalPage->hide();
         m_modulePage->ShowSettingDialog(m_container, m_pageRect);
         m_moduleShown = true;
+        watchModulePage();
+        if (m_pageFromStore)
+            resetBaseline();
+        updateTabOrder();
+        emit modulePageShown();
         return;
     }
     closeModulePage();
     if (m_generalPage)
         m_generalPage->show();
+    updateTabOrder();
 }
 
 void HostSettingsDialog::closeModulePage()
@@ -266,12 +408,71 @@ void HostSettingsDialog::closeModulePage()
     m_moduleShown = false;
 }
 
-// Saving takes the module's page out of the container; Apply shows it again.
 void HostSettingsDialog::saveModulePage()
 {
     if (!m_modulePage)
         return;
     m_modulePage->SaveSetting();
     m_moduleShown = false;
-    emit settingsSaved();
+    m_pageFromStore = true;
+    m_apply->setEnabled(false);
+}
+
+// The page's widgets live as long as the module's page object; each is watched once.
+void HostSettingsDialog::watchModulePage()
+{
+    const PageProbe probe(m_container);
+    for (QRadioButton* button : {probe.rasButton(), probe.ndisButton()}) {
+        if (!button || m_watched.contains(button))
+            continue;
+        m_watched.append(button);
+        connect(button, &QRadioButton::toggled, this, &HostSettingsDialog::pageEdited);
+    }
+    for (QComboBox* box : {probe.ipTypeBox(), probe.profileBox()}) {
+        if (!box || m_watched.contains(box))
+            continue;
+        m_watched.append(box);
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &HostSettingsDialog::pageEdited);
+    }
+}
+
+// The page list, then the page's choices, then the buttons: the module's widgets join the
+// window after the host's, so the order is set again whenever the page comes in.
+void HostSettingsDialog::updateTabOrder()
+{
+    QList<QWidget*> chain;
+    chain << m_pageList;
+    if (m_moduleShown) {
+        const PageProbe probe(m_container);
+        const QList<QWidget*> choices = {probe.rasButton(), probe.ndisButton(),
+                                         probe.ipTypeBox(), probe.profileBox()};
+        for (QWidget* choice : choices) {
+            if (choice)
+                chain << choice;
+        }
+    }
+    chain << m_ok << m_apply << m_cancel;
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i), chain.at(i + 1));
+}
+
+void HostSettingsDialog::resetBaseline()
+{
+    m_baseline = PageState::of(PageProbe(m_container));
+    m_pageFromStore = false;
+    m_apply->setEnabled(false);
+}
+
+void HostSettingsDialog::updateStatusLine()
+{
+    QStringList notice = m_reasons;
+    if (!m_feedback.isEmpty())
+        notice << m_feedback;
+    m_notice->setText(notice.join(QLatin1Char('\n')));
+    // The room the text needs at the width it gets, and never less than the lines kept free.
+    const int room = StatusLines * m_notice->fontMetrics().lineSpacing();
+    m_notice->setFixedHeight(qMax(room, m_notice->heightForWidth(ListWidth + m_container->width())));
+    m_problems->setVisible(!m_problems->text().isEmpty());
+    updateFixedSize();
 }

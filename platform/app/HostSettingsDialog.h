@@ -1,18 +1,25 @@
 #pragma once
 
+#include "PageState.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QRect>
-#include <QWidget>
+#include <QStringList>
 
 class HostGeneralPage;
 class ISettingUIPlugin;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 // The host's settings dialog: a list of pages on the left, the container on the right into which
-// the module shows its page, and OK / Apply / Cancel. It is a plain window rather than a QDialog
-// so that closing the window is not taken for Cancel.
-class HostSettingsDialog : public QWidget
+// the module shows its page, a status line, and OK / Apply / Cancel. Enter is OK and Escape is
+// Cancel; closing the window only closes the module's page, as the host has always done, and
+// is not taken for Cancel. It is not modal, so that the simulator panel beside it stays usable.
+class HostSettingsDialog : public QDialog
 {
     Q_OBJECT
 
@@ -23,40 +30,57 @@ public:
     // The module's page, or null when the module offers none. Selects it as the current page.
     void setModulePage(ISettingUIPlugin* page);
     HostGeneralPage* generalPage() const;
-    void setStatus(const QString& text);
-    QString status() const;
 
-    // Shows the window with its current page.
-    void open();
+    // The status line: the host's own problems first, then why the page cannot offer something
+    // now (one line each), then a short confirmation ("Saved") that stays until the next change.
+    void setStatus(const QString& problems);
+    void setReasons(const QStringList& reasons);
+    void setFeedback(const QString& text);
+    // All of the status line as shown, one line per entry.
+    QString status() const;
+    QStringList reasons() const;
+    QString feedback() const;
+
+    // Shows the window with its current page, without blocking.
+    void open() override;
     void retranslate();
 
     QWidget* container() const;
     // Where the module's page goes, in the container's coordinates.
     QRect pageRect() const;
     QListWidget* pageList() const;
+    QLabel* pageListLabel() const;
     QPushButton* okButton() const;
     QPushButton* applyButton() const;
     QPushButton* cancelButton() const;
     bool isModulePageShown() const;
+    // Something on the module's page differs from what it showed after the last save, apply,
+    // cancel or first show.
+    bool hasChanges() const;
 
 public slots:
-    void accept();
+    void accept() override;
     void apply();
-    void reject();
+    void reject() override;
 
 signals:
+    // The module saved its page (OK or Apply); the host writes the store to its file.
     void settingsSaved();
-    // The window was put away by OK, Cancel or its close button.
-    void finished();
+    // The module's page was put into the container (again).
+    void modulePageShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void switchPage(int row);
+    void pageEdited();
+    void checkChanges();
 
 private:
     enum Page { ModulePage, GeneralPage };
+    QWidget* buildPageColumn();
+    QWidget* buildStatusLine();
     void buildButtons();
     void rebuildPageList();
     void updateFixedSize();
@@ -64,17 +88,31 @@ private:
     void showPage(Page page);
     void closeModulePage();
     void saveModulePage();
+    void watchModulePage();
+    void updateTabOrder();
+    void resetBaseline();
+    void updateStatusLine();
 
     ISettingUIPlugin* m_modulePage;
+    QLabel* m_pageListLabel;
     QListWidget* m_pageList;
     QWidget* m_container;
     HostGeneralPage* m_generalPage;
-    QLabel* m_status;
+    QLabel* m_problems;
+    QLabel* m_notice;
     QPushButton* m_ok;
     QPushButton* m_apply;
     QPushButton* m_cancel;
+    QTimer* m_changeCheck;
     QRect m_pageRect;
     QSize m_fixedSize;
     Page m_current;
     bool m_moduleShown;
+    // The module sets its page from the store at the next show (after a save or a cancel).
+    bool m_pageFromStore;
+    bool m_finishing;
+    PageState m_baseline;
+    QList<QPointer<QWidget>> m_watched;
+    QStringList m_reasons;
+    QString m_feedback;
 };

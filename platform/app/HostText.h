@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The reference host's own texts, translated in the context "ConnectMgrHost" (the module's texts
-// live in the context "ConnectMgrUIPlugin" of the same translation files).
+// The reference host's own texts, translated in the context "ConnectMgrHost" from the host's
+// translation files (platform/app/translations); the module's texts live in the context
+// "ConnectMgrUIPlugin" of translations/.
 class HostText
 {
 public:

@@ -7,6 +7,7 @@
 #include "HostSettingsDialog.h"
 #include "NotifyCodes.h"
 #include "PageProbe.h"
+#include "PageReasons.h"
 #include "SiblingSet.h"
 
 #include <QComboBox>
@@ -48,7 +49,8 @@ QStringList HostTour::fileNames()
                          << QStringLiteral("05-dialup-chosen-ipv4-forced.png")
                          << QStringLiteral("06-locked-while-connected.png")
                          << QStringLiteral("07-german.png")
-                         << QStringLiteral("08-chinese.png");
+                         << QStringLiteral("08-chinese.png")
+                         << QStringLiteral("09-device-query-failed.png");
 }
 
 bool HostTour::run()
@@ -65,12 +67,16 @@ bool HostTour::run()
     const QString startLanguage = HostPlatform::language();
     const QStringList names = fileNames();
 
-    step(names.at(0), QStringLiteral("No card attached: only the default profile is offered."),
+    step(names.at(0), QStringLiteral("No card attached: only the default profile is offered, "
+                                     "and the status line says why."),
          [this]() {
              DevSrvSim::setDevStatus(0);
              deviceEvent();
          },
-         [](const PageProbe& p) { return !p.connectTypeShown() && !p.ipTypeShown(); });
+         [this](const PageProbe& p) {
+             return !p.connectTypeShown() && !p.ipTypeShown()
+                    && reasonsAre(QStringList() << PageReasons::noCardText());
+         });
 
     step(names.at(1), QStringLiteral("A card that dials up only, with all IP types."),
          [this]() {
@@ -120,9 +126,13 @@ bool HostTour::run()
                     && p.ipTypeText() == moduleText("IDS_SELECT_IPV4");
          });
 
-    step(names.at(5), QStringLiteral("A dial-up connection is active: every choice is locked."),
+    step(names.at(5), QStringLiteral("A dial-up connection is active: every choice is locked, "
+                                     "and the status line says why."),
          [this]() { setConnection(true); },
-         [](const PageProbe& p) { return p.choicesLocked(); });
+         [this](const PageProbe& p) {
+             return p.choicesLocked()
+                    && reasonsAre(QStringList() << PageReasons::connectedText());
+         });
 
     step(names.at(6), QStringLiteral("Disconnected, page set from the store, in German."),
          [this]() {
@@ -130,12 +140,29 @@ bool HostTour::run()
              deviceEvent();
              m_app->setLanguage(QStringLiteral("de"));
          },
-         [this](const PageProbe& p) { return !p.choicesLocked() && textsIn(p); });
+         [this](const PageProbe& p) {
+             return !p.choicesLocked() && textsIn(p) && reasonsAre(QStringList());
+         });
 
     step(names.at(7), QStringLiteral("The same page in Simplified Chinese."),
          [this]() { m_app->setLanguage(QStringLiteral("zh_CN")); },
          [this](const PageProbe& p) { return textsIn(p); });
 
+    step(names.at(8), QStringLiteral("The card does not answer the dial-type query: no IP type, "
+                                     "and the status line names the query."),
+         [this, startLanguage]() {
+             m_app->setLanguage(startLanguage);
+             DevSrvSim::setFailure(DevSrvSim::GetDialType, DevSrvSim::ErrSimulatedFailure);
+             deviceEvent();
+         },
+         [this](const PageProbe& p) {
+             return p.connectTypeShown() && !p.ipTypeShown()
+                    && reasonsAre(QStringList() << PageReasons::queryFailedText(
+                                      "ZOLT_NetConnectSrv_DSGetDialType",
+                                      DevSrvSim::ErrSimulatedFailure));
+         });
+    DevSrvSim::setFailure(DevSrvSim::GetDialType, 0);
+    deviceEvent();
     m_app->setLanguage(startLanguage);
 
     QFile index(QDir(m_folder).filePath(QStringLiteral("tour.txt")));
@@ -248,6 +275,11 @@ void HostTour::setConnection(bool active)
     siblings->dialup.setDialupActive(active);
     siblings->dialup.setConnectionActive(active);
     m_app->notifyModule(NTF_CONNECTION_STATE_CHANGED);
+}
+
+bool HostTour::reasonsAre(const QStringList& reasons) const
+{
+    return m_app->dialog() && m_app->dialog()->reasons() == reasons;
 }
 
 // The page shows the current language's texts (and the language has texts of its own).

@@ -40,6 +40,7 @@ private:
     void fail(const QString& text);
     void setConnection(bool active);
     bool textsIn(const PageProbe& probe) const;
+    bool reasonsAre(const QStringList& reasons) const;
 
     HostApp* m_app;
     QString m_folder;

@@ -57,6 +57,19 @@ bool PageProbe::ipTypeShown() const
     return groupShown(ipTypeBox());
 }
 
+bool PageProbe::profileShown() const
+{
+    return groupShown(profileBox());
+}
+
+QStringList PageProbe::entries(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; box && i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
 QString PageProbe::ipTypeText() const
 {
     QComboBox* box = ipTypeBox();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QGroupBox;
@@ -25,11 +26,14 @@ public:
     bool isShown() const;
     bool connectTypeShown() const;
     bool ipTypeShown() const;
+    bool profileShown() const;
     QString ipTypeText() const;
     QString profileText() const;
     // "RAS", "NDIS" or "" when neither is checked.
     QString connectType() const;
     bool choicesLocked() const;
+    // The entries of a combo box as shown, in order (empty for a null box).
+    static QStringList entries(const QComboBox* box);
     // One line for messages: what is shown, checked and enabled.
     QString describe() const;
 

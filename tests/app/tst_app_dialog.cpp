@@ -1,15 +1,23 @@
 #include "AppFixture.h"
 
+#include "DevSrvSim.h"
 #include "HostPlatform.h"
 #include "HostSettingsDialog.h"
 #include "NotifyCodes.h"
 #include "PageProbe.h"
+#include "PageReasons.h"
 #include "SiblingSet.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +43,18 @@ private slots:
     void languageSwitchRenamesThePage();
     void missingModuleIsReportedNotFatal();
     void loadSwitchOffLeavesOnlyHostPage();
+
+    void isADialogWithoutMinimiseOrMaximise();
+    void enterIsOkAndEscapeIsCancel_data();
+    void enterIsOkAndEscapeIsCancel();
+    void applyIsEnabledOnlyWhenSomethingDiffers();
+    void hostTextsInEveryLanguage_data();
+    void hostTextsInEveryLanguage();
+    void mnemonicsReachTheirControls();
+    void pageListShowsAFocusMark();
+    void tabGoesListThenPageThenButtons();
+    void statusLineSaysWhyThePageCannot_data();
+    void statusLineSaysWhyThePageCannot();
 
 private:
     // NDIS, then IPv6 and the next profile with the keyboard, as a user would.
@@ -183,6 +203,7 @@ void tst_HostSettingsDialog::applySavesAndShowsThePageAgain()
     HostSettingsDialog* dialog = m_app->open();
     QVERIFY(dialog);
     chooseNdisIpv6AndNextProfile();
+    QTRY_VERIFY(dialog->applyButton()->isEnabled());
     QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
 
     QVERIFY(dialog->isVisible());
@@ -230,6 +251,12 @@ void tst_HostSettingsDialog::closingTheWindowWritesNothing()
     QVERIFY(!m_app->storedContains("Connect", "type"));
     QVERIFY(!m_app->storedContains("connectionsetting", "IpType"));
     QVERIFY(m_app->siblings()->netConnect.defaultsSet().isEmpty());
+    // Closed, not cancelled: the next show still has the choices.
+    dialog->open();
+    const PageProbe page = m_app->probe();
+    QVERIFY(page.isShown());
+    QCOMPARE(page.ipTypeText(), QStringLiteral("IPv6"));
+    QCOMPARE(page.profileText(), QStringLiteral("Business"));
 }
 
 void tst_HostSettingsDialog::languageSwitchRenamesThePage()
@@ -241,7 +268,7 @@ void tst_HostSettingsDialog::languageSwitchRenamesThePage()
     QCOMPARE(dialog->pageList()->item(0)->text(), QStringLiteral("Verbindung"));
     QCOMPARE(dialog->pageList()->item(1)->text(), QStringLiteral("Allgemein"));
     QCOMPARE(page.rasButton()->text(), QStringLiteral("Einwahl (RAS)"));
-    QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("&Abbrechen"));
 
     QVERIFY(m_app->host()->setLanguage(QStringLiteral("zh_CN")));
     QCOMPARE(dialog->pageList()->item(0)->text(), QString::fromUtf8("连接"));
@@ -280,6 +307,306 @@ void tst_HostSettingsDialog::loadSwitchOffLeavesOnlyHostPage()
              qPrintable(dialog->status()));
     HostPlatform::syncSettings();
     QCOMPARE(m_app->stored("ConnectionSetting", "load"), QStringLiteral("false"));
+}
+
+void tst_HostSettingsDialog::isADialogWithoutMinimiseOrMaximise()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QVERIFY(qobject_cast<QDialog*>(dialog));
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    // Not modal: the simulator panel beside it stays usable.
+    QVERIFY(!dialog->isModal());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(dialog);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Dialog);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Settings"));
+}
+
+void tst_HostSettingsDialog::enterIsOkAndEscapeIsCancel_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Enter on a combo box") << int(Qt::Key_Enter) << "profile" << true;
+    QTest::newRow("Return on a radio button") << int(Qt::Key_Return) << "ndis" << true;
+    QTest::newRow("Return on the page list") << int(Qt::Key_Return) << "list" << true;
+    QTest::newRow("Escape on a combo box") << int(Qt::Key_Escape) << "profile" << false;
+    QTest::newRow("Escape on the page list") << int(Qt::Key_Escape) << "list" << false;
+}
+
+void tst_HostSettingsDialog::enterIsOkAndEscapeIsCancel()
+{
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    QFETCH(bool, saved);
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    const PageProbe page = m_app->probe();
+    QTest::keyClick(page.profileBox(), Qt::Key_Down);
+    QCOMPARE(page.profileText(), QStringLiteral("Business"));
+    QWidget* target = focus == "profile" ? static_cast<QWidget*>(page.profileBox())
+                      : focus == "ndis"  ? static_cast<QWidget*>(page.ndisButton())
+                                         : static_cast<QWidget*>(dialog->pageList());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+
+    QVERIFY(!dialog->isVisible());
+    HostPlatform::syncSettings();
+    QCOMPARE(m_app->storedContains("connectionsetting", "IpType"), saved);
+    QCOMPARE(m_app->siblings()->netConnect.defaultName(),
+             saved ? QStringLiteral("Business") : QStringLiteral("Internet"));
+    // Escape was Cancel: the next show starts from the store again.
+    dialog->open();
+    QCOMPARE(page.profileText(), m_app->siblings()->netConnect.defaultName());
+}
+
+void tst_HostSettingsDialog::applyIsEnabledOnlyWhenSomethingDiffers()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    const PageProbe page = m_app->probe();
+    QPushButton* apply = dialog->applyButton();
+    QVERIFY(!apply->isEnabled());
+
+    QTest::mouseClick(page.rasButton(), Qt::LeftButton);
+    QTRY_VERIFY(apply->isEnabled());
+    // Back to what the page showed: nothing to apply (IPv4 was forced and stays).
+    QTest::mouseClick(page.ndisButton(), Qt::LeftButton);
+    QTRY_VERIFY(!apply->isEnabled());
+
+    QTest::keyClick(page.profileBox(), Qt::Key_Down);
+    QTRY_VERIFY(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QVERIFY(!apply->isEnabled());
+    QCOMPARE(dialog->feedback(), QStringLiteral("Saved"));
+    QVERIFY2(dialog->status().contains(QStringLiteral("Saved")), qPrintable(dialog->status()));
+    // The page came back from the store, refilling its lists; that is no change.
+    QCoreApplication::processEvents();
+    QVERIFY(!apply->isEnabled());
+
+    // Going back to the choice before the save is a change against the save.
+    QTest::keyClick(page.profileBox(), Qt::Key_Up);
+    QTRY_VERIFY(apply->isEnabled());
+    QVERIFY(dialog->feedback().isEmpty());
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    dialog->open();
+    QCOMPARE(page.profileText(), QStringLiteral("Business"));
+    QVERIFY(!apply->isEnabled());
+
+    // The window's close button keeps the choices, and so the change.
+    QTest::keyClick(page.profileBox(), Qt::Key_Down);
+    QTRY_VERIFY(apply->isEnabled());
+    QVERIFY(dialog->close());
+    dialog->open();
+    QCOMPARE(page.profileText(), QStringLiteral("Roaming"));
+    QVERIFY(apply->isEnabled());
+
+    // A device event sets the page from the store again: nothing left to apply.
+    DevSrvSim::postEvent(ZOLT_EVENT_DEV_CHANGE_6011);
+    QTRY_VERIFY(!apply->isEnabled());
+    QCOMPARE(page.profileText(), QStringLiteral("Business"));
+}
+
+void tst_HostSettingsDialog::hostTextsInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("buttons");  // OK, Apply, Cancel, the page list's caption
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("connected");
+    QTest::newRow("en") << "en" << QStringList{"&OK", "&Apply", "&Cancel", "&Pages"} << "Saved"
+                        << "Connected - disconnect to change the connection settings";
+    QTest::newRow("de") << "de"
+                        << QStringList{"&OK", QString::fromUtf8("Ü&bernehmen"), "&Abbrechen",
+                                       "&Seiten"}
+                        << "Gespeichert"
+                        << "Verbunden - trennen Sie die Verbindung, um die "
+                           "Verbindungseinstellungen zu ändern";
+    QTest::newRow("zh_CN") << "zh_CN"
+                           << QStringList{QString::fromUtf8("确定(&O)"),
+                                          QString::fromUtf8("应用(&A)"),
+                                          QString::fromUtf8("取消(&C)"),
+                                          QString::fromUtf8("页面(&P)")}
+                           << QString::fromUtf8("已保存")
+                           << QString::fromUtf8("已连接 - 请先断开连接再更改连接设置");
+}
+
+// Started in the language, as --language does; every host text comes from the host's own files.
+void tst_HostSettingsDialog::hostTextsInEveryLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, saved);
+    QFETCH(QString, connected);
+    HostOptions options = m_app->options();
+    options.language = language;
+    m_app->start(options);
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY2(dialog, qPrintable(m_app->dialog()->status()));
+    QVERIFY2(dialog->status().isEmpty(), qPrintable(dialog->status()));
+    const QStringList shown{dialog->okButton()->text(), dialog->applyButton()->text(),
+                            dialog->cancelButton()->text(), dialog->pageListLabel()->text()};
+    QCOMPARE(shown, buttons);
+    QSet<int> mnemonics;
+    for (const QString& text : shown) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+        QVERIFY2(!mnemonic.isEmpty(), qPrintable(text));
+        mnemonics.insert(mnemonic[0]);
+    }
+    QCOMPARE(mnemonics.size(), shown.size());
+    for (QWidget* control : QList<QWidget*>{dialog->okButton(), dialog->applyButton(),
+                                            dialog->cancelButton(), dialog->pageList()})
+        QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
+
+    QTest::keyClick(m_app->probe().profileBox(), Qt::Key_Down);
+    QTRY_VERIFY(dialog->applyButton()->isEnabled());
+    QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
+    QCOMPARE(dialog->feedback(), saved);
+    m_app->siblings()->dialup.setDialupActive(true);
+    m_app->host()->notifyModule(NTF_CONNECTION_STATE_CHANGED);
+    QCOMPARE(dialog->reasons(), QStringList() << connected);
+}
+
+// A button's mnemonic clicks it after a short press animation.
+void tst_HostSettingsDialog::mnemonicsReachTheirControls()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const PageProbe page = m_app->probe();
+    page.profileBox()->setFocus();
+    QTRY_VERIFY(page.profileBox()->hasFocus());
+
+    QTest::keyClick(dialog, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(dialog->pageList()->hasFocus());
+    QTest::mouseClick(page.rasButton(), Qt::LeftButton);
+    QTRY_VERIFY(dialog->applyButton()->isEnabled());
+    QSignalSpy saved(dialog, &HostSettingsDialog::settingsSaved);
+    QTest::keyClick(dialog, Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(saved.count(), 1);
+    HostPlatform::syncSettings();
+    QCOMPARE(m_app->stored("Connect", "type"), QStringLiteral("RAS"));
+    QVERIFY(dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(saved.count(), 1);
+}
+
+// The list's frame takes the highlight colour while it has the keyboard.
+void tst_HostSettingsDialog::pageListShowsAFocusMark()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QListWidget* list = dialog->pageList();
+    const QColor highlight = list->palette().color(QPalette::Highlight);
+    const QPoint onFrame(0, list->height() / 2);
+
+    dialog->okButton()->setFocus();
+    QTRY_VERIFY(!list->hasFocus());
+    QVERIFY(QColor(list->grab().toImage().pixel(onFrame)) != highlight);
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    QCOMPARE(QColor(list->grab().toImage().pixel(onFrame)), highlight);
+}
+
+void tst_HostSettingsDialog::tabGoesListThenPageThenButtons()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const PageProbe page = m_app->probe();
+    QListWidget* list = dialog->pageList();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+
+    QList<QWidget*> visited;
+    for (int i = 0; i < 12 && (visited.isEmpty() || QApplication::focusWidget() != list); ++i) {
+        visited << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), list);
+    const int ok = visited.indexOf(dialog->okButton());
+    QVERIFY(ok > 1);
+    for (int i = 1; i < ok; ++i)
+        QVERIFY2(page.page()->isAncestorOf(visited.at(i)), qPrintable(visited.at(i)->objectName()));
+    QVERIFY(visited.contains(page.ipTypeBox()));
+    QVERIFY(visited.contains(page.profileBox()));
+    // Apply is skipped while there is nothing to apply.
+    QCOMPARE(visited.mid(ok), (QList<QWidget*>{dialog->okButton(), dialog->cancelButton()}));
+
+    QTest::keyClick(page.profileBox(), Qt::Key_Down);
+    QTRY_VERIFY(dialog->applyButton()->isEnabled());
+    dialog->okButton()->setFocus();
+    QTest::keyClick(dialog->okButton(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog->applyButton());
+}
+
+void tst_HostSettingsDialog::statusLineSaysWhyThePageCannot_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("dialMode");
+    QTest::addColumn<int>("failing");  // a DevSrvSim::Query, or -1
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QStringList>("reasons");
+
+    const QString noCard = PageReasons::noCardText();
+    const QString connected = PageReasons::connectedText();
+    QTest::newRow("usable card") << 3 << 2 << -1 << false << QStringList();
+    QTest::newRow("dial-up only card") << 3 << 1 << -1 << false << QStringList();
+    QTest::newRow("no card") << 0 << 2 << -1 << false << QStringList{noCard};
+    QTest::newRow("card without a dial mode") << 3 << 0 << -1 << false << QStringList{noCard};
+    QTest::newRow("status query fails")
+        << 3 << 2 << int(DevSrvSim::GetDevStatus) << false
+        << QStringList{PageReasons::queryFailedText("ZOLT_DevSrv_GetDevStatus", 1)};
+    QTest::newRow("dial-mode query fails")
+        << 3 << 2 << int(DevSrvSim::GetDialMode) << false
+        << QStringList{PageReasons::queryFailedText("ZOLT_NetConnectSrv_DSGetDialMode", 1)};
+    QTest::newRow("dial-type query fails")
+        << 3 << 2 << int(DevSrvSim::GetDialType) << false
+        << QStringList{PageReasons::queryFailedText("ZOLT_NetConnectSrv_DSGetDialType", 1)};
+    QTest::newRow("connected") << 3 << 2 << -1 << true << QStringList{connected};
+    QTest::newRow("no card and connected") << 0 << 2 << -1 << true
+                                           << QStringList{noCard, connected};
+}
+
+// The card changes reach the status line as they reach the page, through a device event; the
+// connection through the host's notification.
+void tst_HostSettingsDialog::statusLineSaysWhyThePageCannot()
+{
+    QFETCH(int, status);
+    QFETCH(int, dialMode);
+    QFETCH(int, failing);
+    QFETCH(bool, connected);
+    QFETCH(QStringList, reasons);
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->reasons(), QStringList());
+
+    DevSrvSim::setDevStatus(status);
+    DevSrvSim::setDialMode(dialMode);
+    if (failing >= 0)
+        DevSrvSim::setFailure(DevSrvSim::Query(failing), DevSrvSim::ErrSimulatedFailure);
+    DevSrvSim::postEvent(ZOLT_EVENT_DEV_CHANGE_6011);
+    m_app->siblings()->dialup.setDialupActive(connected);
+    m_app->host()->notifyModule(NTF_CONNECTION_STATE_CHANGED);
+    QTRY_COMPARE(dialog->reasons(), reasons);
+    for (const QString& reason : reasons)
+        QVERIFY2(dialog->status().contains(reason), qPrintable(dialog->status()));
+
+    // And they go when the card is back.
+    for (int query = 0; query < DevSrvSim::QueryCount; ++query)
+        DevSrvSim::setFailure(DevSrvSim::Query(query), 0);
+    DevSrvSim::setDevStatus(DEVICE_STATUS_AVAILABLE);
+    DevSrvSim::setDialMode(ZOLT_DIALMODE_RAS_NDIS);
+    m_app->siblings()->dialup.setDialupActive(false);
+    DevSrvSim::postEvent(ZOLT_EVENT_DEV_CHANGE_6011);
+    QTRY_COMPARE(dialog->reasons(), QStringList());
+    QVERIFY(dialog->status().isEmpty());
 }
 
 QTEST_MAIN(tst_HostSettingsDialog)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -31,6 +32,8 @@ private slots:
     void hostKeepsUnparsableFileThroughASave();
     void options_data();
     void options();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
 
 private:
     QByteArray fileContents() const;
@@ -141,24 +144,30 @@ void tst_HostSettingsFile::options_data()
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("tour");
     QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("script");
 
     const QString module = HostOptions::defaultModulePath();
-    QTest::newRow("defaults") << QStringList() << "" << true << "" << module << "" << "en";
+    QTest::newRow("defaults") << QStringList() << "" << true << "" << module << "" << "en" << "";
     QTest::newRow("environment") << QStringList() << "/env/settings.ini" << true
-                                 << "/env/settings.ini" << module << "" << "en";
+                                 << "/env/settings.ini" << module << "" << "en" << "";
     QTest::newRow("option over environment")
         << (QStringList() << "--settings" << "/opt/s.ini") << "/env/settings.ini" << true
-        << "/opt/s.ini" << module << "" << "en";
+        << "/opt/s.ini" << module << "" << "en" << "";
     QTest::newRow("module, tour, language")
         << (QStringList() << "--module" << "/m/lib.so" << "--tour" << "/t" << "--language"
                           << "de")
-        << "" << true << "" << "/m/lib.so" << "/t" << "de";
+        << "" << true << "" << "/m/lib.so" << "/t" << "de" << "";
+    QTest::newRow("script from standard input")
+        << (QStringList() << "--run" << "-") << "" << true << "" << module << "" << "en" << "-";
+    QTest::newRow("tour and script together")
+        << (QStringList() << "--run" << "s.txt" << "--tour" << "/t") << "" << false << ""
+        << module << "" << "en" << "";
     QTest::newRow("unknown option") << (QStringList() << "--frobnicate") << "" << false << ""
-                                    << module << "" << "en";
+                                    << module << "" << "en" << "";
     QTest::newRow("stray argument") << (QStringList() << "extra") << "" << false << ""
-                                    << module << "" << "en";
+                                    << module << "" << "en" << "";
     QTest::newRow("option without value") << (QStringList() << "--settings") << "" << false
-                                          << "" << module << "" << "en";
+                                          << "" << module << "" << "en" << "";
 }
 
 void tst_HostSettingsFile::options()
@@ -170,6 +179,7 @@ void tst_HostSettingsFile::options()
     QFETCH(QString, module);
     QFETCH(QString, tour);
     QFETCH(QString, language);
+    QFETCH(QString, script);
     if (environment.isEmpty())
         qunsetenv(HostOptions::SettingsVariable);
     else
@@ -185,6 +195,39 @@ void tst_HostSettingsFile::options()
     QCOMPARE(options.modulePath, module);
     QCOMPARE(options.tourFolder, tour);
     QCOMPARE(options.language, language);
+    QCOMPARE(options.scriptPath, script);
+    QCOMPARE(options.isHeadless(), !tour.isEmpty() || !script.isEmpty());
+}
+
+void tst_HostSettingsFile::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // expected in standard output, or for 2 in errors
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--run <file>";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "connectmgr-host 1.0";
+    QTest::newRow("wrong option") << QStringList{"--frobnicate"} << 2
+                                  << "Unknown option 'frobnicate'";
+}
+
+// No window system at all: neither a display nor a platform named in the environment.
+void tst_HostSettingsFile::answersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(CONNECTMGR_HOST_EXECUTABLE), arguments);
+    QVERIFY(host.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(host.exitCode() == exitCode, qPrintable(errors));
+    QVERIFY2((exitCode == 0 ? out : errors).contains(output), qPrintable(out + errors));
 }
 
 QTEST_MAIN(tst_HostSettingsFile)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class PageProbe;
+
+// What a save of the module's page would take from its widgets: the connection type checked,
+// the IP type and the profile shown. Two states differ when a save would store different choices.
+class PageState
+{
+public:
+    PageState();
+    static PageState of(const PageProbe& probe);
+
+    bool operator==(const PageState& other) const;
+    bool operator!=(const PageState& other) const;
+
+    QString connectType;
+    QString ipType;
+    QString profile;
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+class HostApp;
+
+// Performs a small line-based script of user actions through the real widgets of the host's
+// settings dialog, and writes one JSON line per describe and per save. One action per line;
+// blank lines and lines starting with # are skipped:
+//
+//   open | apply | ok | cancel | close | describe
+//   click ras|ndis              select ip <entry as shown>      select profile <name>
+//   language en|de|zh_CN        wait <milliseconds>
+//
+// and, on the simulated platform, what its panel drives:
+//
+//   card present|absent|<status>            dialmode none|ras|ras+ndis|<mode>
+//   dialtype all|ipv4|ipv6|ipv4v6|<type>    fail status|dialmode|dialtype <code, 0: none>
+//   dialup connected|disconnected           event <code>
+//   profiles <name>, <name>, ...            default <name>
+//
+// A line that cannot be read, or cannot be performed as a person could not (a hidden or
+// disabled control, an entry that is not offered), is an error that names the line.
+class ScriptRunner
+{
+public:
+    // simulated: the platform is the simulated one, so its control actions are allowed.
+    ScriptRunner(HostApp* host, bool simulated);
+
+    // Reads the whole script; false with errors() when a line cannot be read.
+    bool load(const QString& text, const QString& sourceName);
+    bool loadFile(const QString& path);
+    // Performs the lines in order and stops at the first that fails. The output lines are also
+    // written to the stream, if one is given, as they come.
+    bool run();
+
+    void setOutput(FILE* stream);
+    QStringList output() const;
+    QStringList errors() const;
+
+private:
+    struct Line
+    {
+        int number;
+        QString action;
+        QString argument;
+    };
+
+    QString checkLine(const Line& line) const;
+    QString perform(const Line& line);
+    QString performPageAction(const Line& line);
+    QString performPlatformAction(const Line& line);
+    QString click(const QString& which);
+    QString select(const QString& argument);
+    QString press(const Line& line);
+    QString setLanguage(const QString& code);
+    QString setDialup(bool connected);
+    QString setProfiles(const QString& argument);
+    QString setDefault(const QString& name);
+    QString postEvent(int event);
+    void wait(int milliseconds);
+    void settle();
+    void write(const Line& line, QJsonObject object);
+    void fail(const Line& line, const QString& message);
+
+    HostApp* m_host;
+    bool m_simulated;
+    QString m_source;
+    QList<Line> m_lines;
+    QStringList m_output;
+    QStringList m_errors;
+    FILE* m_stream;
+};

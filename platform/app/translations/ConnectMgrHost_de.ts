@@ -1,0 +1,79 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ConnectMgrHost</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>&amp;Pages</source>
+        <translation>&amp;Seiten</translation>
+    </message>
+    <message>
+        <source>The pages of the settings dialog</source>
+        <translation>Die Seiten des Einstellungsdialogs</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>Ü&amp;bernehmen</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save the changes and close the dialog (Enter)</source>
+        <translation>Änderungen speichern und den Dialog schließen (Eingabetaste)</translation>
+    </message>
+    <message>
+        <source>Save the changes and keep the dialog open; enabled when something differs from the last save</source>
+        <translation>Änderungen speichern, der Dialog bleibt offen; aktiv, wenn etwas vom zuletzt Gespeicherten abweicht</translation>
+    </message>
+    <message>
+        <source>Discard the changes since the last save and close the dialog (Escape)</source>
+        <translation>Änderungen seit dem letzten Speichern verwerfen und den Dialog schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>Connected - disconnect to change the connection settings</source>
+        <translation>Verbunden - trennen Sie die Verbindung, um die Verbindungseinstellungen zu ändern</translation>
+    </message>
+    <message>
+        <source>No data card - the connection type and IP type appear when a card is attached</source>
+        <translation>Keine Datenkarte - Verbindungsart und IP-Typ erscheinen, sobald eine Karte angeschlossen ist</translation>
+    </message>
+    <message>
+        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
+        <translation>Geräteabfrage fehlgeschlagen - %1 meldete %2; die Seite zeigt nur, was die Karte gemeldet hat</translation>
+    </message>
+    <message>
+        <source>Connection manager (reference host)</source>
+        <translation>Verbindungsmanager (Referenz-Host)</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>Modul:</translation>
+    </message>
+    <message>
+        <source>Settings file:</source>
+        <translation>Einstellungsdatei:</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,79 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>ConnectMgrHost</name>
+    <message>
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>&amp;Pages</source>
+        <translation>&amp;Pages</translation>
+    </message>
+    <message>
+        <source>The pages of the settings dialog</source>
+        <translation>The pages of the settings dialog</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>Save the changes and close the dialog (Enter)</source>
+        <translation>Save the changes and close the dialog (Enter)</translation>
+    </message>
+    <message>
+        <source>Save the changes and keep the dialog open; enabled when something differs from the last save</source>
+        <translation>Save the changes and keep the dialog open; enabled when something differs from the last save</translation>
+    </message>
+    <message>
+        <source>Discard the changes since the last save and close the dialog (Escape)</source>
+        <translation>Discard the changes since the last save and close the dialog (Escape)</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Connected - disconnect to change the connection settings</source>
+        <translation>Connected - disconnect to change the connection settings</translation>
+    </message>
+    <message>
+        <source>No data card - the connection type and IP type appear when a card is attached</source>
+        <translation>No data card - the connection type and IP type appear when a card is attached</translation>
+    </message>
+    <message>
+        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
+        <translation>Device query failed - %1 returned %2; the page shows only what the card reported</translation>
+    </message>
+    <message>
+        <source>Connection manager (reference host)</source>
+        <translation>Connection manager (reference host)</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>Module:</translation>
+    </message>
+    <message>
+        <source>Settings file:</source>
+        <translation>Settings file:</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Language:</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,79 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>ConnectMgrHost</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>&amp;Pages</source>
+        <translation>页面(&amp;P)</translation>
+    </message>
+    <message>
+        <source>The pages of the settings dialog</source>
+        <translation>设置对话框的页面</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>确定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>应用(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>取消(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Save the changes and close the dialog (Enter)</source>
+        <translation>保存更改并关闭对话框（回车键）</translation>
+    </message>
+    <message>
+        <source>Save the changes and keep the dialog open; enabled when something differs from the last save</source>
+        <translation>保存更改，对话框保持打开；有与上次保存不同的内容时可用</translation>
+    </message>
+    <message>
+        <source>Discard the changes since the last save and close the dialog (Escape)</source>
+        <translation>放弃上次保存以来的更改并关闭对话框（Esc 键）</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>已保存</translation>
+    </message>
+    <message>
+        <source>Connected - disconnect to change the connection settings</source>
+        <translation>已连接 - 请先断开连接再更改连接设置</translation>
+    </message>
+    <message>
+        <source>No data card - the connection type and IP type appear when a card is attached</source>
+        <translation>无数据卡 - 插入数据卡后将显示连接类型和 IP 类型</translation>
+    </message>
+    <message>
+        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
+        <translation>设备查询失败 - %1 返回 %2；页面只显示数据卡报告的内容</translation>
+    </message>
+    <message>
+        <source>Connection manager (reference host)</source>
+        <translation>连接管理器（参考主机）</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>模块：</translation>
+    </message>
+    <message>
+        <source>Settings file:</source>
+        <translation>设置文件：</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>语言：</translation>
+    </message>
+</context>
+</TS>
