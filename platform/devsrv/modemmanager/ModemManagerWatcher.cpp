@@ -33,14 +33,13 @@ QString nextConnectionName()
 
 DevSrvSystem::BusStatus statusOf(const QDBusError& error)
 {
-    switch (error.type()) {
-    case QDBusError::AccessDenied:
-        return DevSrvSystem::NoPermission;
-    case QDBusError::ServiceUnknown:
+    // Without auto-start the bus answers NameHasNoOwner for a service that is not running.
+    if (error.type() == QDBusError::ServiceUnknown
+            || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return DevSrvSystem::NoService;
-    default:
-        return DevSrvSystem::Failed;
-    }
+    if (error.type() == QDBusError::AccessDenied)
+        return DevSrvSystem::NoPermission;
+    return DevSrvSystem::Failed;
 }
 
 std::string describe(const QDBusError& error)

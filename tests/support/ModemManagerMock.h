@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class PrivateBus;
+
+// Drives the project's ModemManager mock on a PrivateBus: brings the service up and down and
+// changes its modems, each change sending the signals the real daemon sends.
+class ModemManagerMock final
+{
+public:
+    explicit ModemManagerMock(PrivateBus& bus);
+
+    static QString serviceName();
+    static QString templatePath();
+    static QString modemPath(uint index);
+    // {port name: port type}
+    static QVariantMap ports(const QStringList& namesAndTypes);
+
+    // parametersJson as the template takes it: {"modems": [...], "deny": true}.
+    bool start(const QString& parametersJson = QString());
+    bool stop();
+
+    bool addModem(uint index, int state, const QVariantMap& ports, uint ipFamilies);
+    bool removeModem(uint index);
+    bool setState(uint index, int state);
+    bool setPorts(uint index, const QVariantMap& ports);
+    bool setIpFamilies(uint index, uint ipFamilies);
+    bool addInterface(uint index, const QString& interface);
+    bool rawStateChanged(uint index, int oldState, int newState);
+    bool stateBurst(uint index, uint count);
+    // The names of the methods called on the object, oldest first.
+    QStringList calls(const QString& path, bool* ok);
+
+    QString errorString() const;
+
+private:
+    bool control(const QString& method, const QVariantList& arguments);
+
+    PrivateBus& m_bus;
+    QString m_errorString;
+};
