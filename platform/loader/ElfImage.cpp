@@ -59,8 +59,11 @@ ElfImage::ElfImage(const QByteArray& bytes)
 
 bool ElfImage::isNative() const
 {
-    return m_bytes.size() > EI_CLASS && std::memcmp(m_bytes.constData(), ELFMAG, SELFMAG) == 0
-        && static_cast<unsigned char>(m_bytes.at(EI_CLASS)) == kNativeClass;
+    if (m_bytes.size() <= EI_CLASS || std::memcmp(m_bytes.constData(), ELFMAG, SELFMAG) != 0
+        || static_cast<unsigned char>(m_bytes.at(EI_CLASS)) != kNativeClass)
+        return false;
+    Header header;
+    return !readAt(m_bytes, 0, &header) || header.e_type == ET_DYN;
 }
 
 quint64 ElfImage::describedSize() const

@@ -5,14 +5,15 @@
 
 // A shared library's headers as they lie in its file, read without loading it: what the file
 // must hold for the dynamic loader to map it, the libraries it needs, where a loaded address's
-// bytes lie in the file. Only ELF files of this host's word size are read; the dynamic loader
-// refuses any other file from its first bytes, before it maps anything.
+// bytes lie in the file. Only shared libraries of this host's word size are read; the dynamic
+// loader refuses any other file from its first bytes, before it maps anything.
 class ElfImage
 {
 public:
     explicit ElfImage(const QByteArray& bytes);
 
-    // The file begins with the identification of an ELF file of this host's word size.
+    // The file begins like a shared library of this host's word size (or is too short to
+    // tell it from one): an ELF file of the host's class whose type, if present, is ET_DYN.
     bool isNative() const;
     // How many bytes the headers say the file holds: the ELF header, the program and section
     // header tables and every segment's bytes. More than the file's size for a cut file.
