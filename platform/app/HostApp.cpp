@@ -1,6 +1,7 @@
 #include "HostApp.h"
 
 #include "DevSrvSim.h"
+#include "DevSrvSystem.h"
 #include "DeviceEventWatch.h"
 #include "HostGeneralPage.h"
 #include "HostPlatform.h"
@@ -10,11 +11,33 @@
 #include "PageReasons.h"
 #include "SiblingSet.h"
 #include "SimulatorPanel.h"
+#include "SystemStatusPanel.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <cstdio>
+
+namespace {
+
+// The device library picks its back end at its first call, once per process: empty, or why
+// the one asked for is not the one running.
+QString selectDeviceBackend(bool system)
+{
+    qputenv("CONNECTMGR_DEVICE_BACKEND", system ? "modemmanager" : "simulated");
+    const bool running = QLatin1String(DevSrvSystem::backendName()) == QLatin1String("modemmanager");
+    if (system == running)
+        return QString();
+    if (!system)
+        return QStringLiteral("The device library already runs the system platform.");
+    return DevSrvSystem::built()
+               ? QStringLiteral("The device library already runs the simulated card; the "
+                                "system platform needs a host process of its own.")
+               : QStringLiteral("This build has no system platform (no QtDBus): the device "
+                                "library runs the simulated card.");
+}
+
+} // namespace
 
 HostApp::HostApp(const HostOptions& options, QObject* parent)
     : QObject(parent)
@@ -41,6 +64,7 @@ bool HostApp::start()
                                                           : m_options.settingsPath;
     if (!m_settings.open(path))
         report(m_settings.problem());
+    report(selectDeviceBackend(m_options.isSystemBackend()));
     seedPlatform();
     if (!HostPlatform::setLanguage(m_options.language, m_options.translationsFolder))
         report(QStringLiteral("No translations for '%1' in %2; the texts show their keys.")
@@ -65,6 +89,17 @@ bool HostApp::start()
     connect(m_dialog, &HostSettingsDialog::settingsSaved, this, &HostApp::saved);
     connect(m_dialog, &HostSettingsDialog::modulePageShown, this, &HostApp::refreshReasons);
     connect(m_deviceWatch, &DeviceEventWatch::deviceEvent, this, &HostApp::refreshReasons);
+    // On the system platform the status line also says what keeps the page from a modem.
+    if (SystemStatusPanel* system = m_panel->findChild<SystemStatusPanel*>()) {
+        const auto showSystem = [this](const QString& text) {
+            const bool noModem = DevSrvSystem::snapshot().chosenIndex < 0;
+            const QString separator = m_problems.isEmpty() ? QString() : QStringLiteral("\n");
+            if (m_dialog)
+                m_dialog->setStatus(noModem ? m_problems + separator + text : m_problems);
+        };
+        connect(system, &SystemStatusPanel::statusChanged, this, showSystem);
+        showSystem(SystemStatusPanel::statusText(DevSrvSystem::snapshot()));
+    }
     return m_problems.isEmpty();
 }
 
@@ -121,10 +156,9 @@ const HostOptions& HostApp::options() const
     return m_options;
 }
 
-// The simulated platform is the only one this host sets up.
 bool HostApp::isSimulated() const
 {
-    return true;
+    return !m_options.isSystemBackend();
 }
 
 bool HostApp::lastSaveReachedDisk() const

@@ -10,11 +10,13 @@
 #include <QStandardPaths>
 
 const char* const HostOptions::SettingsVariable = "CONNECTMGR_HOST_SETTINGS";
+const char* const HostOptions::BackendVariable = "CONNECTMGR_BACKEND";
 
 HostOptions::HostOptions()
     : modulePath(defaultModulePath())
     , language(QStringLiteral("en"))
     , translationsFolder(defaultTranslationsFolder())
+    , backend(QStringLiteral("simulated"))
     , m_helpRequested(false)
 {
 }
@@ -64,6 +66,13 @@ bool HostOptions::parse(const QStringList& arguments)
     parser.addOption(qm);
     parser.addOption(tour);
     parser.addOption(run);
+    const QCommandLineOption platform(
+        QStringLiteral("backend"),
+        QStringLiteral("simulated (the default) or system: the machine's modem through "
+                       "ModemManager (default: $%1, else simulated).")
+            .arg(QLatin1String(BackendVariable)),
+        QStringLiteral("name"));
+    parser.addOption(platform);
 
     if (!parser.parse(arguments)) {
         m_message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
@@ -99,6 +108,16 @@ bool HostOptions::parse(const QStringList& arguments)
         tourFolder = parser.value(tour);
     if (parser.isSet(run))
         scriptPath = parser.value(run);
+    const QString backendFromEnvironment = qEnvironmentVariable(BackendVariable);
+    if (parser.isSet(platform))
+        backend = parser.value(platform);
+    else if (!backendFromEnvironment.isEmpty())
+        backend = backendFromEnvironment;
+    if (backend != QLatin1String("simulated") && backend != QLatin1String("system")) {
+        m_message = QStringLiteral("Unknown back end '%1': simulated or system.\n%2")
+                        .arg(backend, parser.helpText());
+        return false;
+    }
     if (!tourFolder.isEmpty() && !scriptPath.isEmpty()) {
         m_message = QStringLiteral("--tour and --run cannot be combined.\n") + parser.helpText();
         return false;
@@ -119,6 +138,11 @@ bool HostOptions::helpRequested() const
 bool HostOptions::isHeadless() const
 {
     return !tourFolder.isEmpty() || !scriptPath.isEmpty();
+}
+
+bool HostOptions::isSystemBackend() const
+{
+    return backend == QLatin1String("system");
 }
 
 namespace {

@@ -18,6 +18,9 @@ public:
     bool helpRequested() const;
     // The run needs no windows on screen (a tour or a script).
     bool isHeadless() const;
+    // --backend system (or CONNECTMGR_BACKEND=system): the machine's services, not the
+    // simulation.
+    bool isSystemBackend() const;
 
     QString modulePath;       // the module to load
     QString settingsPath;     // the host's settings file; empty: the user's configuration folder
@@ -25,6 +28,7 @@ public:
     QString translationsFolder;
     QString tourFolder;       // non-empty: run the scripted tour into this folder and quit
     QString scriptPath;       // non-empty: run this script of user actions ("-": standard input)
+    QString backend;          // "simulated" (the default) or "system"
 
     // Installed: the module in the Qt plug-in folder under the host's prefix; in the build
     // folder: <folder of the executable>/../lib/libConnectMgrUIPlugin.so
@@ -35,6 +39,7 @@ public:
     // settings.ini in the user's configuration folder for this application.
     static QString defaultSettingsPath();
     static const char* const SettingsVariable;
+    static const char* const BackendVariable;
 
 private:
     QString m_message;

@@ -1,11 +1,13 @@
 #include "SimulatorPanel.h"
 
 #include "CardControls.h"
+#include "DevSrvSystem.h"
 #include "DeviceEventButtons.h"
 #include "NotificationView.h"
 #include "NotifyCodes.h"
 #include "ProfileEditor.h"
 #include "SiblingSet.h"
+#include "SystemStatusPanel.h"
 #include "TraceView.h"
 
 #include <QCheckBox>
@@ -75,9 +77,16 @@ SimulatorPanel::SimulatorPanel(SiblingSet* siblings, QWidget* parent)
     setWindowTitle(QStringLiteral("Simulated platform"));
 
     m_profiles = new ProfileEditor(m_siblings ? &m_siblings->netConnect : nullptr, this);
-    m_controlTabs->addTab(scrolled(buildCardTab()), QStringLiteral("&Card and connection"));
-    m_controlTabs->addTab(scrolled(m_card->failureGroup()), QStringLiteral("&Failures"));
-    m_controlTabs->setTabToolTip(1, QStringLiteral("Device queries that fail"));
+    // On the system platform the card is the machine's: shown, not driven.
+    if (QLatin1String(DevSrvSystem::backendName()) == QLatin1String("modemmanager")) {
+        setWindowTitle(QStringLiteral("System platform"));
+        m_controlTabs->addTab(scrolled(new SystemStatusPanel(this)), QStringLiteral("&Modem"));
+        m_controlTabs->setTabToolTip(0, QStringLiteral("What ModemManager reports, read-only"));
+    } else {
+        m_controlTabs->addTab(scrolled(buildCardTab()), QStringLiteral("&Card and connection"));
+        m_controlTabs->addTab(scrolled(m_card->failureGroup()), QStringLiteral("&Failures"));
+        m_controlTabs->setTabToolTip(1, QStringLiteral("Device queries that fail"));
+    }
     m_controlTabs->addTab(scrolled(m_profiles), QStringLiteral("&Profiles"));
     m_traces = new TraceView(this);
     m_notifications = new NotificationView(m_siblings, this);

@@ -3,6 +3,8 @@
 #include "DeviceBackend.h"
 #ifdef CONNECTMGR_DEVSRV_MODEMMANAGER
 #include "ModemManagerBackend.h"
+
+#include <ModemManager.h>
 #endif
 
 #include <cstring>
@@ -61,6 +63,70 @@ const char* DevSrvSystem::statusName(BusStatus status)
     case Ready:
         return "ready";
     }
+    return "unknown";
+}
+
+const char* DevSrvSystem::stateName(int32_t state)
+{
+#ifdef CONNECTMGR_DEVSRV_MODEMMANAGER
+    switch (state) {
+    case MM_MODEM_STATE_FAILED:
+        return "failed";
+    case MM_MODEM_STATE_UNKNOWN:
+        return "unknown";
+    case MM_MODEM_STATE_INITIALIZING:
+        return "initializing";
+    case MM_MODEM_STATE_LOCKED:
+        return "locked";
+    case MM_MODEM_STATE_DISABLED:
+        return "disabled";
+    case MM_MODEM_STATE_DISABLING:
+        return "disabling";
+    case MM_MODEM_STATE_ENABLING:
+        return "enabling";
+    case MM_MODEM_STATE_ENABLED:
+        return "enabled";
+    case MM_MODEM_STATE_SEARCHING:
+        return "searching";
+    case MM_MODEM_STATE_REGISTERED:
+        return "registered";
+    case MM_MODEM_STATE_DISCONNECTING:
+        return "disconnecting";
+    case MM_MODEM_STATE_CONNECTING:
+        return "connecting";
+    case MM_MODEM_STATE_CONNECTED:
+        return "connected";
+    }
+#else
+    (void)state;
+#endif
+    return "unknown";
+}
+
+const char* DevSrvSystem::portTypeName(uint32_t type)
+{
+#ifdef CONNECTMGR_DEVSRV_MODEMMANAGER
+    switch (type) {
+    case MM_MODEM_PORT_TYPE_NET:
+        return "net";
+    case MM_MODEM_PORT_TYPE_AT:
+        return "at";
+    case MM_MODEM_PORT_TYPE_QCDM:
+        return "qcdm";
+    case MM_MODEM_PORT_TYPE_GPS:
+        return "gps";
+    case MM_MODEM_PORT_TYPE_QMI:
+        return "qmi";
+    case MM_MODEM_PORT_TYPE_MBIM:
+        return "mbim";
+    case MM_MODEM_PORT_TYPE_AUDIO:
+        return "audio";
+    case MM_MODEM_PORT_TYPE_IGNORED:
+        return "ignored";
+    }
+#else
+    (void)type;
+#endif
     return "unknown";
 }
 

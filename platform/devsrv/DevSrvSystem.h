@@ -76,6 +76,10 @@ public:
     static bool built();
     static Snapshot snapshot();
     static const char* statusName(BusStatus status);
+    // ModemManager's names of a modem state and of a port type ("registered", "net");
+    // "unknown" for a value it does not define.
+    static const char* stateName(int32_t state);
+    static const char* portTypeName(uint32_t type);
 
     // Stops the back end and starts it again with the environment as it is now (bus
     // address, CONNECTMGR_MODEM): an empty cache, filled anew, and 6011 when the first fill
