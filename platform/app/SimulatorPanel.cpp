@@ -33,6 +33,8 @@ const int RefreshIntervalMs = 250;
 const QSize PreferredSize(620, 740);
 const int ControlsShare = 60;
 const int TraceRowsWanted = 10;
+// Paint or activation events after the first show on which to look for the frame.
+const int MaxFrameChecks = 5;
 
 struct Span
 {
@@ -71,6 +73,7 @@ SimulatorPanel::SimulatorPanel(SiblingSet* siblings, QWidget* parent)
     , m_splitter(new QSplitter(Qt::Vertical, this))
     , m_refresh(new QTimer(this))
     , m_fitted(false)
+    , m_frameChecks(0)
     , m_userSplit(false)
 {
     setObjectName(QStringLiteral("SimulatorPanel"));
@@ -217,8 +220,39 @@ void SimulatorPanel::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_fitted && !event->spontaneous()) {
         m_fitted = true;
-        fitToScreen();
+        m_wantedSize = size();
+        // The window manager's frame is not known before the first show: reckon with a title
+        // bar, and fit again once the frame is there (see event()).
+        const int titleBar = style() ? style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+        fitToScreen(QMargins(2, qMax(titleBar, 20) + 4, 2, 2));
     }
+}
+
+// The frame is there by the time the window is first painted or activated.
+bool SimulatorPanel::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    const QEvent::Type type = event->type();
+    if (m_fitted && m_frameChecks < MaxFrameChecks
+        && (type == QEvent::Paint || type == QEvent::WindowActivate)) {
+        ++m_frameChecks;
+        QTimer::singleShot(0, this, &SimulatorPanel::fitToFrame);
+    }
+    return result;
+}
+
+void SimulatorPanel::fitToFrame()
+{
+    if (m_frameChecks > MaxFrameChecks || !isVisible())
+        return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (margins.isNull())
+        return;
+    m_frameChecks = MaxFrameChecks + 1;
+    fitToScreen(margins);
 }
 
 void SimulatorPanel::resizeEvent(QResizeEvent* event)
@@ -315,15 +349,12 @@ QWidget* SimulatorPanel::scrolled(QWidget* contents)
     return area;
 }
 
-// Before the first show the window manager's frame is not known yet: reckon with a title bar.
-void SimulatorPanel::fitToScreen()
+void SimulatorPanel::fitToScreen(const QMargins& frame)
 {
     const QScreen* screen = this->screen();
     if (!screen || !isWindow())
         return;
-    const int titleBar = style() ? style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
-    const QMargins frame(2, qMax(titleBar, 20) + 4, 2, 2);
-    const QRect fitted = fittedGeometry(QRect(pos(), size()), minimumSizeHint(),
+    const QRect fitted = fittedGeometry(QRect(pos(), m_wantedSize), minimumSizeHint(),
                                         screen->availableGeometry(), frame);
     move(fitted.topLeft());
     resize(fitted.size().shrunkBy(frame));

@@ -65,6 +65,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private slots:
@@ -76,7 +77,9 @@ private:
     QWidget* buildTraceCorner();
     QWidget* buildBottomRow();
     static QWidget* scrolled(QWidget* contents);
-    void fitToScreen();
+    void fitToScreen(const QMargins& frame);
+    // Fits the panel again once the window manager's frame is known.
+    void fitToFrame();
     // The controls get the height they ask for while a dozen trace lines stay in view; on
     // smaller screens the two share the height. Until the user moves the divider.
     void balanceSplitter();
@@ -96,6 +99,8 @@ private:
     QTabWidget* m_viewTabs;
     QSplitter* m_splitter;
     QTimer* m_refresh;
+    QSize m_wantedSize;
     bool m_fitted;
+    int m_frameChecks;
     bool m_userSplit;
 };

@@ -22,7 +22,7 @@ class TraceView final : public QTreeView
     Q_OBJECT
 
 public:
-    static const int Capacity = 5000;
+    static constexpr int Capacity = 5000;
 
     explicit TraceView(QWidget* parent = nullptr);
     ~TraceView() override;
