@@ -451,11 +451,11 @@ void tst_HostSettingsDialog::hostTextsInEveryLanguage()
     const QStringList shown{dialog->okButton()->text(), dialog->applyButton()->text(),
                             dialog->cancelButton()->text(), dialog->pageListLabel()->text()};
     QCOMPARE(shown, buttons);
-    QSet<int> mnemonics;
+    QSet<QString> mnemonics;
     for (const QString& text : shown) {
         const QKeySequence mnemonic = QKeySequence::mnemonic(text);
         QVERIFY2(!mnemonic.isEmpty(), qPrintable(text));
-        mnemonics.insert(mnemonic[0]);
+        mnemonics.insert(mnemonic.toString());
     }
     QCOMPARE(mnemonics.size(), shown.size());
     for (QWidget* control : QList<QWidget*>{dialog->okButton(), dialog->applyButton(),
