@@ -9,11 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 
 // The device service library with the ModemManager back end, against the project's mock of the
 // service on a private bus: the answers of the three queries, the events and their order,
@@ -45,21 +44,27 @@ QString deliveryText(int32_t event)
              answerText(typeCode, type));
 }
 
-QMutex g_mutex;
+// A standard mutex, which the thread sanitizer sees (Debian's Qt is not instrumented).
+std::mutex g_mutex;
 QStringList g_deliveries;
 
 bool recordDelivery(int32_t event)
 {
     const QString text = deliveryText(event);
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_deliveries << text;
     return true;
 }
 
+// A copy of its own, so that no list data is shared with the delivering thread.
 QStringList deliveries()
 {
-    QMutexLocker lock(&g_mutex);
-    return g_deliveries;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    QStringList copy;
+    copy.reserve(g_deliveries.size());
+    for (const QString& delivery : g_deliveries)
+        copy << QString(delivery.constData(), delivery.size());
+    return copy;
 }
 
 QStringList deliveredEvents()
@@ -72,7 +77,7 @@ QStringList deliveredEvents()
 
 void clearDeliveries()
 {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::mutex> lock(g_mutex);
     g_deliveries.clear();
 }
 
