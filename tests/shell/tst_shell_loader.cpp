@@ -14,10 +14,8 @@ class tst_ShellLoader : public QObject
 
 private slots:
     void cleanup();
-    void refusesMismatch_data();
-    void refusesMismatch();
-    void refusesDamagedModule_data();
-    void refusesDamagedModule();
+    void refusesUnfitModule_data();
+    void refusesUnfitModule();
     void refusesCutLibrary_data();
     void refusesCutLibrary();
     void acceptsCompatible_data();
@@ -63,89 +61,78 @@ void tst_ShellLoader::cleanup()
     QDir::setCurrent(m_startFolder);
 }
 
-void tst_ShellLoader::refusesMismatch_data()
+namespace {
+
+void refusalRow(const char* name, const QString& path, const QString& reason,
+                bool hostDebug = false, int hostQtMajor = QT_VERSION_MAJOR)
+{
+    QTest::newRow(name) << path << hostDebug << hostQtMajor << reason;
+}
+
+} // namespace
+
+// Modules unfit for the host, and modules that would bring a host down if it trusted them:
+// each is refused with its reason.
+void tst_ShellLoader::refusesUnfitModule_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("hostDebug");
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("newer minor") << FIXTURE_VERSION_470 << false
-        << "version mismatch: module '4.7.0', host '4.6.2'";
-    QTest::newRow("newer major") << FIXTURE_VERSION_500 << false
-        << "version mismatch: module '5.0.0', host '4.6.2'";
-    QTest::newRow("older major") << FIXTURE_VERSION_362 << false
-        << "version mismatch: module '3.6.2', host '4.6.2'";
-    QTest::newRow("unreadable version") << FIXTURE_VERSION_TEXT << false
-        << "version mismatch: module 'four', host '4.6.2'";
-    QTest::newRow("build key") << FIXTURE_BUILDKEY << false
-        << "buildkey mismatch: module 'Windows g++ release full-config', "
-           "host 'Windows msvc release full-config'";
-    QTest::newRow("debug module, release host") << FIXTURE_DEBUG << false
-        << "debug mismatch: module 'true', host 'false'";
-    QTest::newRow("release module, debug host") << FIXTURE_GOOD << true
-        << "debug mismatch: module 'false', host 'true'";
-    QTest::newRow("wrong pattern") << FIXTURE_PATTERN << false
-        << "pattern mismatch: module 'QT_PLUGIN_DATA', host 'QT_PLUGIN_VERIFICATION_DATA'";
-    QTest::newRow("no build key line") << FIXTURE_NO_BUILDKEY << false
-        << "buildkey missing: module has no buildkey line, "
-           "host 'Windows msvc release full-config'";
-    QTest::newRow("no verification entry point") << FIXTURE_NO_VERIFICATION << false
-        << "not a valid Qt plug-in: no qt_plugin_query_verification_data";
-    QTest::newRow("no entry points at all") << FIXTURE_PLAIN_LIBRARY << false
-        << "not a valid Qt plug-in: no qt_plugin_query_verification_data";
-    QTest::newRow("no plug-in object") << FIXTURE_NO_INSTANCE << false
-        << "not a plug-in: no qt_plugin_instance";
-}
-
-void tst_ShellLoader::refusesMismatch()
-{
-    QFETCH(QString, path);
-    QFETCH(bool, hostDebug);
-    QFETCH(QString, reason);
-
-    ModuleLoader loader(host(QStringLiteral("4.6.2"), hostDebug));
-    QVERIFY(!loader.load(path));
-    QCOMPARE(loader.errorString(), refusal(path, reason));
-    QVERIFY(!loader.isLoaded());
-    QCOMPARE(loader.instance(), static_cast<QObject*>(nullptr));
-}
-
-// Modules that would bring a host down if it trusted them: each is refused with its reason.
-void tst_ShellLoader::refusesDamagedModule_data()
-{
-    QTest::addColumn<QString>("path");
     QTest::addColumn<int>("hostQtMajor");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("text without terminator at the file's end")
-        << FIXTURE_UNTERMINATED_IN_FILE << QT_VERSION_MAJOR
-        << "not a valid Qt plug-in: the verification text has no terminator";
-    QTest::newRow("entry point's text before a page without access")
-        << FIXTURE_UNTERMINATED_IN_MEMORY << QT_VERSION_MAJOR
-        << "not a valid Qt plug-in: the verification text does not lie in the module's file";
-    QTest::newRow("verification entry point throws") << FIXTURE_THROWING_VERIFICATION
-        << QT_VERSION_MAJOR
-        << "qt_plugin_query_verification_data threw an exception of unknown type";
-    QTest::newRow("unresolved symbol") << FIXTURE_UNRESOLVED << QT_VERSION_MAJOR
-        << "unresolved symbol: fixture_symbol_defined_nowhere";
-    QTest::newRow("module of Qt 6, host of Qt 5") << FIXTURE_QT6_MODULE << 5
-        << "module built against Qt 6, host uses Qt 5";
-    QTest::newRow("module of Qt 5, host of Qt 6") << FIXTURE_QT5_MODULE << 6
-        << "module built against Qt 5, host uses Qt 6";
-    QTest::newRow("module of this build's Qt, host of the other")
-        << FIXTURE_GOOD << OtherQtMajor
-        << QStringLiteral("module built against Qt %1, host uses Qt %2")
-               .arg(QT_VERSION_MAJOR)
-               .arg(OtherQtMajor);
+    refusalRow("newer minor", FIXTURE_VERSION_470,
+               "version mismatch: module '4.7.0', host '4.6.2'");
+    refusalRow("newer major", FIXTURE_VERSION_500,
+               "version mismatch: module '5.0.0', host '4.6.2'");
+    refusalRow("older major", FIXTURE_VERSION_362,
+               "version mismatch: module '3.6.2', host '4.6.2'");
+    refusalRow("unreadable version", FIXTURE_VERSION_TEXT,
+               "version mismatch: module 'four', host '4.6.2'");
+    refusalRow("build key", FIXTURE_BUILDKEY,
+               "buildkey mismatch: module 'Windows g++ release full-config', "
+               "host 'Windows msvc release full-config'");
+    refusalRow("debug module, release host", FIXTURE_DEBUG,
+               "debug mismatch: module 'true', host 'false'");
+    refusalRow("release module, debug host", FIXTURE_GOOD,
+               "debug mismatch: module 'false', host 'true'", true);
+    refusalRow("wrong pattern", FIXTURE_PATTERN,
+               "pattern mismatch: module 'QT_PLUGIN_DATA', host 'QT_PLUGIN_VERIFICATION_DATA'");
+    refusalRow("no build key line", FIXTURE_NO_BUILDKEY,
+               "buildkey missing: module has no buildkey line, "
+               "host 'Windows msvc release full-config'");
+    refusalRow("no verification entry point", FIXTURE_NO_VERIFICATION,
+               "not a valid Qt plug-in: no qt_plugin_query_verification_data");
+    refusalRow("no entry points at all", FIXTURE_PLAIN_LIBRARY,
+               "not a valid Qt plug-in: no qt_plugin_query_verification_data");
+    refusalRow("no plug-in object", FIXTURE_NO_INSTANCE, "not a plug-in: no qt_plugin_instance");
+
+    refusalRow("text without terminator at the file's end", FIXTURE_UNTERMINATED_IN_FILE,
+               "not a valid Qt plug-in: the verification text has no terminator");
+    refusalRow("entry point's text before a page without access", FIXTURE_UNTERMINATED_IN_MEMORY,
+               "not a valid Qt plug-in: the verification text does not lie in the module's file");
+    refusalRow("verification entry point throws", FIXTURE_THROWING_VERIFICATION,
+               "qt_plugin_query_verification_data threw an exception of unknown type");
+    refusalRow("unresolved symbol", FIXTURE_UNRESOLVED,
+               "unresolved symbol: fixture_symbol_defined_nowhere");
+    refusalRow("module of Qt 6, host of Qt 5", FIXTURE_QT6_MODULE,
+               "module built against Qt 6, host uses Qt 5", false, 5);
+    refusalRow("module of Qt 5, host of Qt 6", FIXTURE_QT5_MODULE,
+               "module built against Qt 5, host uses Qt 6", false, 6);
+    refusalRow("module of this build's Qt, host of the other", FIXTURE_GOOD,
+               QStringLiteral("module built against Qt %1, host uses Qt %2")
+                   .arg(QT_VERSION_MAJOR)
+                   .arg(OtherQtMajor),
+               false, OtherQtMajor);
 }
 
-void tst_ShellLoader::refusesDamagedModule()
+void tst_ShellLoader::refusesUnfitModule()
 {
     QFETCH(QString, path);
+    QFETCH(bool, hostDebug);
     QFETCH(int, hostQtMajor);
     QFETCH(QString, reason);
 
-    ModuleLoader loader(host(QStringLiteral("4.6.2"), false, hostQtMajor));
+    ModuleLoader loader(host(QStringLiteral("4.6.2"), hostDebug, hostQtMajor));
     QVERIFY(!loader.load(path));
     QCOMPARE(loader.errorString(), refusal(path, reason));
     QVERIFY(!loader.isLoaded());
