@@ -30,21 +30,24 @@ CardControls::CardControls(QWidget* parent)
 {
     QVBoxLayout* layout = new QVBoxLayout(this);
     layout->addLayout(new QFormLayout);
-    m_status = addChoice(QStringLiteral("Card:"),
+    m_status = addChoice(QStringLiteral("C&ard:"),
                          {{QStringLiteral("absent (status 0)"), 0},
                           {QStringLiteral("present, not usable (status 1)"), 1},
                           {QStringLiteral("usable (status 3)"), DEVICE_STATUS_AVAILABLE}});
-    m_dialMode = addChoice(QStringLiteral("Dial mode:"),
+    m_dialMode = addChoice(QStringLiteral("Dial &mode:"),
                            {{QStringLiteral("none (0)"), 0},
                             {QStringLiteral("dial-up only (1)"), ZOLT_DIALMODE_RAS_ONLY},
                             {QStringLiteral("dial-up and NDIS (2)"), ZOLT_DIALMODE_RAS_NDIS},
                             {QStringLiteral("unknown value (5)"), 5}});
-    m_dialType = addChoice(QStringLiteral("Dial type:"),
+    m_dialType = addChoice(QStringLiteral("Dial t&ype:"),
                            {{QStringLiteral("IPv4 only (1)"), ZOLT_DIALTYPE_IPV4_ONLY},
                             {QStringLiteral("IPv6 only (2)"), ZOLT_DIALTYPE_IPV6_ONLY},
                             {QStringLiteral("IPv4v6 only (4)"), ZOLT_DIALTYPE_IPV4V6_ONLY},
                             {QStringLiteral("all types (7)"), ZOLT_DIALTYPE_ALL_TYPE},
                             {QStringLiteral("query fails"), DialTypeFails}});
+    m_status->setToolTip(QStringLiteral("What ZOLT_DevSrv_GetDevStatus reports."));
+    m_dialMode->setToolTip(QStringLiteral("What ZOLT_NetConnectSrv_DSGetDialMode reports."));
+    m_dialType->setToolTip(QStringLiteral("What ZOLT_NetConnectSrv_DSGetDialType reports."));
     m_sendEvent = new QCheckBox(QStringLiteral("&Send the device event with each change"), this);
     m_sendEvent->setToolTip(QStringLiteral(
         "A change of the card, its dial mode or its dial type reaches the page as the library "
@@ -57,6 +60,8 @@ CardControls::CardControls(QWidget* parent)
     QVBoxLayout* failures = new QVBoxLayout(m_failureGroup);
     for (int query = 0; query < DevSrvSim::QueryCount; ++query) {
         m_failures[query] = new QCheckBox(QLatin1String(QueryNames[query]), m_failureGroup);
+        m_failures[query]->setToolTip(
+            QStringLiteral("The call returns %1 and writes nothing.").arg(FailureCode));
         failures->addWidget(m_failures[query]);
         connect(m_failures[query], &QCheckBox::toggled, this,
                 [this, query](bool failing) { applyFailure(query, failing); });

@@ -28,6 +28,8 @@ QString eventText(int event)
 DeviceEventButtons::DeviceEventButtons(QWidget* parent)
     : QGroupBox(QStringLiteral("Device events (from the library's thread)"), parent)
 {
+    setToolTip(QStringLiteral("Each button makes the device library deliver its event on the "
+                              "library's own thread, as a card would."));
     QGridLayout* layout = new QGridLayout(this);
     const QList<int> all = events();
     for (int i = 0; i < all.size(); ++i) {
