@@ -1,0 +1,146 @@
+// The system back end's latency: from the moment a ModemManager signal is sent on the bus to
+// the moment the device callback is entered, over 1,000 signals; and how long the caller
+// waits when the back end starts. Prints the figures; asserts nothing.
+
+#include "DevSrvSystem.h"
+#include "FakeModemManager.h"
+#include "PrivateBus.h"
+#include "ZoltDevSrv.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+const int kSignals = 1000;
+const int kWaitMs = 10000;
+
+std::mutex g_mutex;
+std::condition_variable g_called;
+int g_calls = 0;
+Clock::time_point g_lastCall;
+
+bool onEvent(int32_t)
+{
+    const Clock::time_point now = Clock::now();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_lastCall = now;
+    ++g_calls;
+    g_called.notify_all();
+    return true;
+}
+
+int calls()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_calls;
+}
+
+// Waits for the next callback after `before` calls; its entry time, or false on timeout.
+bool waitForCall(int before, Clock::time_point* at)
+{
+    std::unique_lock<std::mutex> lock(g_mutex);
+    if (!g_called.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                           [before] { return g_calls > before; }))
+        return false;
+    *at = g_lastCall;
+    return true;
+}
+
+// The fake service answers the back end's first question from this thread's event loop.
+bool runUntilCalled(int before)
+{
+    const QDeadlineTimer deadline(kWaitMs);
+    while (calls() <= before && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    return calls() > before;
+}
+
+double microseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::micro>(duration).count();
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(share * double(values.size())));
+    return values[index];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    PrivateBus bus;
+    if (!bus.start()) {
+        std::fprintf(stderr, "no private bus: %s\n", qPrintable(bus.errorString()));
+        return 1;
+    }
+    FakeModemManager service(bus.connection());
+    if (!service.publish()) {
+        std::fprintf(stderr, "cannot publish the fake ModemManager\n");
+        return 1;
+    }
+    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
+
+    // The first call selects and starts the back end.
+    const Clock::time_point startBegin = Clock::now();
+    const int32_t registered = ZOLT_DevSrv_RegisterDevInitEventCallback(&onEvent);
+    const Clock::duration startCost = Clock::now() - startBegin;
+    if (registered != 0 || !runUntilCalled(0)) {
+        std::fprintf(stderr, "the back end did not report the modem\n");
+        return 1;
+    }
+    const Clock::duration firstFill = g_lastCall - startBegin;
+
+    std::vector<double> latencies;
+    latencies.reserve(kSignals);
+    for (int index = 0; index < kSignals; ++index) {
+        const int before = calls();
+        const bool up = index % 2 == 1;
+        const Clock::time_point sent = Clock::now();
+        service.sendStateChanged(up ? 7 : 8, up ? 8 : 7);
+        Clock::time_point called;
+        if (!waitForCall(before, &called)) {
+            std::fprintf(stderr, "signal %d reached no callback\n", index);
+            return 1;
+        }
+        latencies.push_back(microseconds(called - sent));
+    }
+
+    std::vector<double> restarts;
+    for (int index = 0; index < 20; ++index) {
+        const int before = calls();
+        const Clock::time_point begin = Clock::now();
+        DevSrvSystem::restart();
+        restarts.push_back(microseconds(Clock::now() - begin));
+        if (!runUntilCalled(before))
+            return 1;
+    }
+    ZOLT_DevSrv_UnRegisterDevInitEventCallback(&onEvent);
+    DevSrvSystem::stop();
+
+    std::printf("system back end, %d StateChanged signals -> device callback (microseconds)\n",
+                kSignals);
+    std::printf("  median %.1f   p90 %.1f   p99 %.1f   worst %.1f\n", percentile(latencies, 0.5),
+                percentile(latencies, 0.9), percentile(latencies, 0.99),
+                *std::max_element(latencies.begin(), latencies.end()));
+    std::printf("first call (selects and starts the back end): %.1f us; first fill's event "
+                "after %.1f us\n",
+                microseconds(startCost), microseconds(firstFill));
+    std::printf("restart (stop and start) as the caller waits: median %.1f us, worst %.1f us\n",
+                percentile(restarts, 0.5), *std::max_element(restarts.begin(), restarts.end()));
+    return 0;
+}
