@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// One entry of NetworkManager's ActiveConnections.
+struct NmActiveConnection
+{
+    QString path;
+    QString type;
+    unsigned state = 0;
+    QString connectionPath;
+    QString id;
+
+    bool operator==(const NmActiveConnection& other) const
+    {
+        return path == other.path && type == other.type && state == other.state
+            && connectionPath == other.connectionPath && id == other.id;
+    }
+    bool operator!=(const NmActiveConnection& other) const { return !(*this == other); }
+};

@@ -1,0 +1,378 @@
+'''NetworkManager mock template for the tests of the system platform's profile siblings
+
+Replaces dbusmock's own networkmanager template where it differs from the daemon in ways the
+siblings depend on: Settings.Connection.Update replaces the whole connection (dbusmock's merges),
+updates can be refused the way the daemon refuses an unprivileged caller, active connections
+change state with the signals the daemon sends, and the service can be made to stall.
+
+Objects: the manager at /org/freedesktop/NetworkManager (ActiveConnections), the settings at
+/org/freedesktop/NetworkManager/Settings (ListConnections, AddConnection, Connections),
+connections at .../Settings/<n> (GetSettings, GetSecrets, Update, Delete) and active
+connections at .../ActiveConnection/<n> (Type, State, Id, Uuid, Connection).
+
+Parameters (JSON):
+  "connections": [{"id": "Internet", "type": "gsm", "autoconnect": true, "priority": 5,
+                   "ipv4": "auto", "ipv6": "ignore", "apn": "internet", "password": "x"}, ...]
+                 -- keys left out are left out of the settings (autoconnect, priority) or get
+                    defaults (type gsm, ipv4 auto, ipv6 ignore); a password is a secret
+  "active": [{"connection": 0, "state": 2}, ...]   -- index into "connections"
+  "refuse": "org.freedesktop.NetworkManager.Settings.PermissionDenied"   -- every Update fails
+
+Control methods on org.freedesktop.DBus.Mock of the manager object:
+  AddProfile(s json) -> o            -- one entry like those of "connections"
+  RemoveProfile(o connection)        -- Removed, then ConnectionRemoved, then Connections
+  RenameProfile(o connection, s id)  -- like an Update by another client
+  Activate(o connection, u state) -> o
+  SetActiveState(o active, u state)  -- StateChanged, then PropertiesChanged; 4 also removes it
+  RefuseUpdates(s error_name)        -- '' accepts them again
+  Stall(d seconds, u calls)          -- the next calls of the service's own methods answer late
+  RenameProfileStalling(o connection, s id, d seconds)
+                                     -- renames, and the next call answers late: nothing the
+                                        caller sends in between can meet the stall
+  Updates() -> ao                    -- the connections updated so far, in order
+  SecretsRead() -> u                 -- how many GetSecrets calls were answered
+  SettingsText(o connection, as leave_out) -> s
+                                     -- the settings with their D-Bus types, as text, without
+                                        the "setting.key" names given
+'''
+
+import json
+import time
+import uuid
+
+import dbus
+
+from dbusmock import MOCK_IFACE, mockobject
+
+BUS_NAME = 'org.freedesktop.NetworkManager'
+MAIN_OBJ = '/org/freedesktop/NetworkManager'
+MAIN_IFACE = 'org.freedesktop.NetworkManager'
+SYSTEM_BUS = True
+
+SETTINGS_OBJ = MAIN_OBJ + '/Settings'
+SETTINGS_IFACE = MAIN_IFACE + '.Settings'
+CONNECTION_IFACE = SETTINGS_IFACE + '.Connection'
+ACTIVE_IFACE = MAIN_IFACE + '.Connection.Active'
+ACTIVE_PREFIX = MAIN_OBJ + '/ActiveConnection/'
+DOES_NOT_EXIST = SETTINGS_IFACE + '.InvalidConnection'
+INVALID_SETTING = SETTINGS_IFACE + '.InvalidSetting'
+
+ACTIVATED = 2
+DEACTIVATED = 4
+
+
+class Service:  # pylint: disable=too-few-public-methods
+    '''What the mocked daemon keeps beside its objects.'''
+
+    def __init__(self):
+        self.refuse = ''
+        self.stall_seconds = 0.0
+        self.stall_calls = 0
+        self.updates = []
+        self.secrets_read = 0
+        self.next_connection = 0
+        self.next_active = 0
+        self.manager = None
+        self.settings = None
+
+
+SERVICE = Service()
+
+
+def stall():
+    if SERVICE.stall_calls > 0:
+        SERVICE.stall_calls -= 1
+        time.sleep(SERVICE.stall_seconds)
+
+
+def properties_changed(obj, iface, changes):
+    obj.EmitSignal(dbus.PROPERTIES_IFACE, 'PropertiesChanged', 'sa{sv}as',
+                   [iface, dbus.Dictionary(changes, signature='sv'),
+                    dbus.Array([], signature='s')])
+
+
+def string_map(values):
+    return dbus.Dictionary(values, signature='sv')
+
+
+def profile_settings(entry):
+    '''The settings of one "connections" entry, typed as the daemon sends them.'''
+    connection = {'id': dbus.String(entry['id']),
+                  'uuid': dbus.String(entry.get('uuid', str(uuid.uuid4()))),
+                  'type': dbus.String(entry.get('type', 'gsm'))}
+    if 'autoconnect' in entry:
+        connection['autoconnect'] = dbus.Boolean(entry['autoconnect'])
+    if 'priority' in entry:
+        connection['autoconnect-priority'] = dbus.Int32(entry['priority'])
+    settings = {
+        'connection': string_map(connection),
+        'ipv4': string_map({'method': dbus.String(entry.get('ipv4', 'auto')),
+                            'address-data': dbus.Array([], signature='a{sv}'),
+                            'dns': dbus.Array([dbus.UInt32(0x08080808)], signature='u'),
+                            'route-metric': dbus.Int64(-1)}),
+        'ipv6': string_map({'method': dbus.String(entry.get('ipv6', 'ignore')),
+                            'addresses': dbus.Array([], signature='(ayuay)'),
+                            'dns-search': dbus.Array([], signature='s')}),
+    }
+    if settings['connection']['type'] == 'gsm':
+        settings['gsm'] = string_map({'apn': dbus.String(entry.get('apn', 'internet')),
+                                      'password-flags': dbus.UInt32(0),
+                                      'mtu': dbus.UInt32(1500)})
+    return dbus.Dictionary(settings, signature='sa{sv}')
+
+
+def profile_secrets(entry):
+    if 'password' not in entry:
+        return {}
+    return {'gsm': {'password': dbus.String(entry['password'])}}
+
+
+def connection_object(path):
+    if path not in mockobject.objects or not hasattr(mockobject.objects[path], 'settings'):
+        raise dbus.exceptions.DBusException(f'no connection {path}', name=DOES_NOT_EXIST)
+    return mockobject.objects[path]
+
+
+def settings_object():
+    return SERVICE.settings
+
+
+def connections():
+    return settings_object().props[SETTINGS_IFACE]['Connections']
+
+
+def set_connections(paths):
+    settings = settings_object()
+    settings.props[SETTINGS_IFACE]['Connections'] = dbus.Array(paths, signature='o')
+    properties_changed(settings, SETTINGS_IFACE,
+                       {'Connections': dbus.Array(paths, signature='o')})
+
+
+def manager():
+    return SERVICE.manager
+
+
+def set_active_connections(paths):
+    manager().props[MAIN_IFACE]['ActiveConnections'] = dbus.Array(paths, signature='o')
+    properties_changed(manager(), MAIN_IFACE,
+                       {'ActiveConnections': dbus.Array(paths, signature='o')})
+
+
+def connection_get_settings(self):
+    stall()
+    return self.settings
+
+
+def connection_get_secrets(self, setting_name):
+    stall()
+    SERVICE.secrets_read += 1
+    return {setting_name: self.secrets.get(setting_name, {})}
+
+
+def connection_update(self, settings):
+    '''Replaces the connection's settings; secrets the caller does not send are kept.'''
+    stall()
+    if SERVICE.refuse:
+        raise dbus.exceptions.DBusException('Insufficient privileges', name=SERVICE.refuse)
+    if 'connection' not in settings or 'id' not in settings['connection'] \
+            or 'type' not in settings['connection']:
+        raise dbus.exceptions.DBusException('connection.id and connection.type are required',
+                                            name=INVALID_SETTING)
+    self.settings = dbus.Dictionary(settings, signature='sa{sv}')
+    SERVICE.updates.append(dbus.ObjectPath(self.__dbus_object_path__))
+    self.EmitSignal(CONNECTION_IFACE, 'Updated', '', [])
+
+
+def connection_delete(self):
+    remove_profile(self.__dbus_object_path__)
+
+
+def add_profile(entry):
+    path = f'{SETTINGS_OBJ}/{SERVICE.next_connection}'
+    SERVICE.next_connection += 1
+    settings = settings_object()
+    settings.AddObject(path, CONNECTION_IFACE,
+                       {'Unsaved': dbus.Boolean(False), 'Flags': dbus.UInt32(0),
+                        'Filename': dbus.String('')}, [])
+    obj = mockobject.objects[path]
+    obj.settings = profile_settings(entry)
+    obj.secrets = profile_secrets(entry)
+    obj.AddMethods(CONNECTION_IFACE, [
+        ('GetSettings', '', 'a{sa{sv}}', 'ret = self.get_settings(self)'),
+        ('GetSecrets', 's', 'a{sa{sv}}', 'ret = self.get_secrets(self, args[0])'),
+        ('Update', 'a{sa{sv}}', '', 'self.update(self, args[0])'),
+        ('Delete', '', '', 'self.delete(self)'),
+    ])
+    obj.get_settings = connection_get_settings
+    obj.get_secrets = connection_get_secrets
+    obj.update = connection_update
+    obj.delete = connection_delete
+    set_connections(list(connections()) + [dbus.ObjectPath(path)])
+    settings.EmitSignal(SETTINGS_IFACE, 'NewConnection', 'o', [dbus.ObjectPath(path)])
+    return dbus.ObjectPath(path)
+
+
+def remove_profile(path):
+    obj = connection_object(path)
+    for active in list(manager().props[MAIN_IFACE]['ActiveConnections']):
+        if mockobject.objects[active].props[ACTIVE_IFACE]['Connection'] == path:
+            set_active_state(active, DEACTIVATED)
+    obj.EmitSignal(CONNECTION_IFACE, 'Removed', '', [])
+    settings = settings_object()
+    settings.RemoveObject(path)
+    set_connections([p for p in connections() if p != path])
+    settings.EmitSignal(SETTINGS_IFACE, 'ConnectionRemoved', 'o', [dbus.ObjectPath(path)])
+
+
+def activate(connection_path, state):
+    conn = connection_object(connection_path).settings['connection']
+    path = f'{ACTIVE_PREFIX}{SERVICE.next_active}'
+    SERVICE.next_active += 1
+    manager().AddObject(path, ACTIVE_IFACE, {
+        'Connection': dbus.ObjectPath(connection_path),
+        'SpecificObject': dbus.ObjectPath('/'),
+        'Id': dbus.String(conn['id']),
+        'Uuid': dbus.String(conn['uuid']),
+        'Type': dbus.String(conn['type']),
+        'Devices': dbus.Array([], signature='o'),
+        'State': dbus.UInt32(state),
+        'StateFlags': dbus.UInt32(0),
+        'Default': dbus.Boolean(False),
+        'Default6': dbus.Boolean(False),
+        'Vpn': dbus.Boolean(False),
+    }, [])
+    set_active_connections(list(manager().props[MAIN_IFACE]['ActiveConnections'])
+                           + [dbus.ObjectPath(path)])
+    return dbus.ObjectPath(path)
+
+
+def set_active_state(path, state):
+    if path not in mockobject.objects:
+        raise dbus.exceptions.DBusException(f'no active connection {path}',
+                                            name='org.freedesktop.DBus.Mock.NameError')
+    obj = mockobject.objects[path]
+    obj.props[ACTIVE_IFACE]['State'] = dbus.UInt32(state)
+    obj.EmitSignal(ACTIVE_IFACE, 'StateChanged', 'uu', [dbus.UInt32(state), dbus.UInt32(0)])
+    properties_changed(obj, ACTIVE_IFACE, {'State': dbus.UInt32(state)})
+    if state == DEACTIVATED:
+        set_active_connections([p for p in manager().props[MAIN_IFACE]['ActiveConnections']
+                                if p != path])
+        manager().RemoveObject(path)
+
+
+def load(mock, parameters):
+    global SERVICE  # pylint: disable=global-statement
+    SERVICE = Service()
+    SERVICE.refuse = parameters.get('refuse', '')
+    SERVICE.manager = mock
+    mock.AddProperties(MAIN_IFACE, {
+        'Version': dbus.String('1.42.4-mock'),
+        'State': dbus.UInt32(70),
+        'Startup': dbus.Boolean(False),
+        'NetworkingEnabled': dbus.Boolean(True),
+        'WwanEnabled': dbus.Boolean(True),
+        'ActiveConnections': dbus.Array([], signature='o'),
+        'Devices': dbus.Array([], signature='o'),
+    })
+    mock.AddObject(SETTINGS_OBJ, SETTINGS_IFACE, {
+        'Connections': dbus.Array([], signature='o'),
+        'Hostname': dbus.String('mock'),
+        'CanModify': dbus.Boolean(True),
+    }, [
+        ('ListConnections', '', 'ao', 'ret = self.list_connections()'),
+        ('AddConnection', 'a{sa{sv}}', 'o', 'ret = self.add_connection(args[0])'),
+    ])
+    settings = mockobject.objects[SETTINGS_OBJ]
+    SERVICE.settings = settings
+    settings.list_connections = list_connections
+    settings.add_connection = add_connection
+    created = [add_profile(entry) for entry in parameters.get('connections', [])]
+    for entry in parameters.get('active', []):
+        activate(created[entry['connection']], entry.get('state', ACTIVATED))
+
+
+def list_connections():
+    stall()
+    return connections()
+
+
+def add_connection(settings):
+    '''Settings.AddConnection: a connection from a full settings map.'''
+    conn = settings.get('connection', {})
+    path = add_profile({'id': conn.get('id', ''), 'type': conn.get('type', 'gsm')})
+    connection_object(path).settings = dbus.Dictionary(settings, signature='sa{sv}')
+    return path
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='o')
+def AddProfile(_self, entry):
+    return add_profile(json.loads(entry))
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='o', out_signature='')
+def RemoveProfile(_self, path):
+    remove_profile(path)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='os', out_signature='')
+def RenameProfile(_self, path, new_id):
+    obj = connection_object(path)
+    obj.settings['connection']['id'] = dbus.String(new_id)
+    obj.EmitSignal(CONNECTION_IFACE, 'Updated', '', [])
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='osd', out_signature='')
+def RenameProfileStalling(self, path, new_id, seconds):
+    Stall(self, seconds, 1)
+    RenameProfile(self, path, new_id)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ou', out_signature='o')
+def Activate(_self, path, state):
+    return activate(path, state)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ou', out_signature='')
+def SetActiveState(_self, path, state):
+    set_active_state(path, state)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def RefuseUpdates(_self, error_name):
+    SERVICE.refuse = error_name
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='du', out_signature='')
+def Stall(_self, seconds, calls):
+    SERVICE.stall_seconds = seconds
+    SERVICE.stall_calls = calls
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='ao')
+def Updates(_self):
+    return dbus.Array(SERVICE.updates, signature='o')
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='u')
+def SecretsRead(_self):
+    return dbus.UInt32(SERVICE.secrets_read)
+
+
+def typed_text(value):
+    '''A value with its D-Bus type, the same however it reached the mock.'''
+    if isinstance(value, dict):
+        items = ', '.join(f'{k}: {typed_text(v)}' for k, v in sorted(value.items()))
+        return f'{{{getattr(value, "signature", "")}| {items}}}'
+    if isinstance(value, (list, tuple)):
+        kind = 'struct' if isinstance(value, tuple) else getattr(value, 'signature', '')
+        return f'[{kind}| {", ".join(typed_text(v) for v in value)}]'
+    return f'{type(value).__name__}({value})'
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='oas', out_signature='s')
+def SettingsText(_self, path, leave_out):
+    settings = connection_object(path).settings
+    kept = {}
+    for setting, values in settings.items():
+        kept[setting] = {k: v for k, v in values.items() if f'{setting}.{k}' not in leave_out}
+    return typed_text(kept)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDBusMessage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class PrivateBus;
+
+// Drives the project's NetworkManager mock on a PrivateBus: brings the service up and down,
+// adds, renames, removes and activates connections the way another client or the daemon
+// would, and reads back what the siblings changed.
+class NetworkManagerMock final
+{
+public:
+    explicit NetworkManagerMock(PrivateBus& bus);
+
+    static QString serviceName();
+    static QString templatePath();
+    // One entry of the template's "connections": id, type, autoconnect, priority, ipv4, ipv6.
+    static QJsonObject profile(const QString& id, int priority = 0, bool autoconnect = true);
+    static QString parameters(const QJsonArray& connections,
+                              const QJsonArray& active = QJsonArray());
+
+    bool start(const QString& parametersJson = QString());
+    bool stop();
+
+    QString addProfile(const QJsonObject& entry);
+    bool removeProfile(const QString& path);
+    bool renameProfile(const QString& path, const QString& id);
+    QString activate(const QString& path, uint state);
+    bool setActiveState(const QString& active, uint state);
+    bool refuseUpdates(const QString& errorName);
+    // Renames, and the service's next answer comes that many seconds late. The mock answers
+    // nothing meanwhile, so the test must not call it before the stall is over.
+    bool renameProfileStalling(const QString& path, const QString& id, double seconds);
+    QStringList updates();
+    uint secretsRead();
+    // The connection's settings with their D-Bus types, without the "setting.key" names given.
+    QString settingsText(const QString& path, const QStringList& leaveOut = QStringList());
+    // One value of the connection's settings, as GetSettings gives it.
+    QVariant setting(const QString& path, const QString& setting, const QString& key);
+
+    QString errorString() const;
+
+private:
+    QDBusMessage control(const QString& method, const QVariantList& arguments);
+
+    PrivateBus& m_bus;
+    QString m_errorString;
+};
