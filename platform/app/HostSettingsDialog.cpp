@@ -472,7 +472,8 @@ void HostSettingsDialog::updateStatusLine()
     m_notice->setText(notice.join(QLatin1Char('\n')));
     // The room the text needs at the width it gets, and never less than the lines kept free.
     const int room = StatusLines * m_notice->fontMetrics().lineSpacing();
-    m_notice->setFixedHeight(qMax(room, m_notice->heightForWidth(ListWidth + m_container->width())));
+    const int needed = m_notice->heightForWidth(ListWidth + m_container->width());
+    m_notice->setFixedHeight(qMax(room, needed));
     m_problems->setVisible(!m_problems->text().isEmpty());
     updateFixedSize();
 }

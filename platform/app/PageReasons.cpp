@@ -62,9 +62,9 @@ QStringList PageReasons::deviceReasons()
 
 bool PageReasons::dialupActive(PluginContainer* container)
 {
-    QObject* plugin = container ? container->findPlugin(QLatin1String(DialupUIServiceSim::PluginId),
-                                                        DialupUIServiceSim::InterfaceNo)
-                                : nullptr;
+    const QString id = QLatin1String(DialupUIServiceSim::PluginId);
+    QObject* plugin =
+        container ? container->findPlugin(id, DialupUIServiceSim::InterfaceNo) : nullptr;
     IDialupUIService* dialup = qobject_cast<IDialupUIService*>(plugin);
     return dialup && dialup->IsDialupActive();
 }

@@ -38,9 +38,12 @@ const Word DialTypeWords[] = {{"all", ZOLT_DIALTYPE_ALL_TYPE},
 const Word QueryWords[] = {{"status", DevSrvSim::GetDevStatus},
                            {"dialmode", DevSrvSim::GetDialMode},
                            {"dialtype", DevSrvSim::GetDialType}};
+const Word DialupWords[] = {{"connected", 1}, {"disconnected", 0}};
+const Word ButtonWords[] = {{"ras", 1}, {"ndis", 0}};
 
-// A word of the table, or a number; false when it is neither.
-template <size_t N> bool valueOf(const Word (&words)[N], const QString& text, int* value)
+// A word of the table or, where numbers are allowed, a number; false when it is neither.
+template <size_t N>
+bool valueOf(const Word (&words)[N], const QString& text, int* value, bool numbers = true)
 {
     for (const Word& word : words) {
         if (text == QLatin1String(word.word)) {
@@ -50,32 +53,9 @@ template <size_t N> bool valueOf(const Word (&words)[N], const QString& text, in
     }
     bool isNumber = false;
     const int number = text.toInt(&isNumber);
-    if (isNumber)
+    if (isNumber && numbers)
         *value = number;
-    return isNumber;
-}
-
-template <size_t N> bool isWord(const Word (&words)[N], const QString& text)
-{
-    for (const Word& word : words) {
-        if (text == QLatin1String(word.word))
-            return true;
-    }
-    return false;
-}
-
-const char* const PageActions[] = {"open",  "apply",    "ok",     "cancel",  "close",
-                                   "describe", "click", "select", "language", "wait"};
-const char* const PlatformActions[] = {"card",   "dialmode", "dialtype", "fail",
-                                       "dialup", "event",    "profiles", "default"};
-
-template <size_t N> bool contains(const char* const (&names)[N], const QString& name)
-{
-    for (const char* known : names) {
-        if (name == QLatin1String(known))
-            return true;
-    }
-    return false;
+    return isNumber && numbers;
 }
 
 QString firstWord(const QString& text)
@@ -88,28 +68,138 @@ QString afterFirstWord(const QString& text)
     return text.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty).trimmed();
 }
 
-bool isControlUsable(const QWidget* widget, const QString& what, QString* problem)
+QString expect(bool ok, const char* usage)
 {
-    if (!widget) {
-        *problem = QStringLiteral("there is no %1: the page has not been shown").arg(what);
-        return false;
-    }
-    if (!widget->isVisible()) {
-        *problem = QStringLiteral("the %1 is not shown").arg(what);
-        return false;
-    }
-    if (!widget->isEnabled()) {
-        *problem = QStringLiteral("the %1 is disabled").arg(what);
-        return false;
-    }
-    return true;
+    return ok ? QString() : QLatin1String(usage);
+}
+
+QString noArgument(const QString& argument)
+{
+    return expect(argument.isEmpty(), "takes no argument");
+}
+
+QString anyArgument(const QString&)
+{
+    return QString();
+}
+
+QString clickArgument(const QString& argument)
+{
+    int value = 0;
+    return expect(valueOf(ButtonWords, argument, &value, false), "needs ras or ndis");
+}
+
+QString selectArgument(const QString& argument)
+{
+    const QString what = firstWord(argument);
+    if (what != QLatin1String("ip") && what != QLatin1String("profile"))
+        return QStringLiteral("needs ip <entry> or profile <name>");
+    return expect(!afterFirstWord(argument).isEmpty(),
+                  "needs the entry's text after ip or profile");
+}
+
+QString languageArgument(const QString& argument)
+{
+    return expect(QStringList({"en", "de", "zh_CN"}).contains(argument),
+                  "needs en, de or zh_CN");
+}
+
+QString waitArgument(const QString& argument)
+{
+    bool isNumber = false;
+    const int ms = argument.toInt(&isNumber);
+    return expect(isNumber && ms >= 0 && ms <= LongestWaitMs,
+                  "needs milliseconds (0 to 600000)");
+}
+
+QString cardArgument(const QString& argument)
+{
+    int value = 0;
+    return expect(valueOf(CardWords, argument, &value),
+                  "needs present, absent or a status number");
+}
+
+QString dialModeArgument(const QString& argument)
+{
+    int value = 0;
+    return expect(valueOf(DialModeWords, argument, &value),
+                  "needs none, ras, ras+ndis or a number");
+}
+
+QString dialTypeArgument(const QString& argument)
+{
+    int value = 0;
+    return expect(valueOf(DialTypeWords, argument, &value),
+                  "needs all, ipv4, ipv6, ipv4v6 or a number");
+}
+
+QString failArgument(const QString& argument)
+{
+    int query = 0;
+    bool isNumber = false;
+    afterFirstWord(argument).toInt(&isNumber);
+    return expect(valueOf(QueryWords, firstWord(argument), &query, false) && isNumber,
+                  "needs status, dialmode or dialtype and a code (0: succeeds again)");
+}
+
+QString dialupArgument(const QString& argument)
+{
+    int value = 0;
+    return expect(valueOf(DialupWords, argument, &value, false),
+                  "needs connected or disconnected");
+}
+
+QString eventArgument(const QString& argument)
+{
+    bool isNumber = false;
+    argument.toInt(&isNumber);
+    return expect(isNumber, "needs a number (6011, 6014, 6016, ...)");
+}
+
+QString nameArgument(const QString& argument)
+{
+    return expect(!argument.isEmpty(), "needs a profile name");
+}
+
+// A person can use only what is on screen and enabled.
+QString unusable(const QWidget* widget, const QString& what)
+{
+    if (!widget)
+        return QStringLiteral("there is no %1: the page has not been shown").arg(what);
+    if (!widget->isVisible())
+        return QStringLiteral("the %1 is not shown").arg(what);
+    if (!widget->isEnabled())
+        return QStringLiteral("the %1 is disabled").arg(what);
+    return QString();
 }
 
 } // namespace
 
+const ScriptRunner::Action ScriptRunner::Actions[] = {
+    {"open", false, noArgument, &ScriptRunner::open},
+    {"close", false, noArgument, &ScriptRunner::close},
+    {"apply", false, noArgument, &ScriptRunner::apply},
+    {"ok", false, noArgument, &ScriptRunner::ok},
+    {"cancel", false, noArgument, &ScriptRunner::cancel},
+    {"describe", false, noArgument, &ScriptRunner::describe},
+    {"click", false, clickArgument, &ScriptRunner::click},
+    {"select", false, selectArgument, &ScriptRunner::select},
+    {"language", false, languageArgument, &ScriptRunner::setLanguage},
+    {"wait", false, waitArgument, &ScriptRunner::wait},
+    {"card", true, cardArgument, &ScriptRunner::setCard},
+    {"dialmode", true, dialModeArgument, &ScriptRunner::setDialMode},
+    {"dialtype", true, dialTypeArgument, &ScriptRunner::setDialType},
+    {"fail", true, failArgument, &ScriptRunner::setFailure},
+    {"dialup", true, dialupArgument, &ScriptRunner::setDialup},
+    {"event", true, eventArgument, &ScriptRunner::postEvent},
+    {"profiles", true, anyArgument, &ScriptRunner::setProfiles},
+    {"default", true, nameArgument, &ScriptRunner::setDefault},
+};
+
 ScriptRunner::ScriptRunner(HostApp* host, bool simulated)
     : m_host(host)
     , m_simulated(simulated)
+    , m_current(nullptr)
     , m_stream(nullptr)
 {
 }
@@ -154,15 +244,18 @@ bool ScriptRunner::run()
     if (!m_errors.isEmpty())
         return false;
     for (const Line& line : m_lines) {
+        m_current = &line;
         const QString problem = perform(line);
         if (!problem.isEmpty()) {
             fail(line, problem);
             QJsonObject error;
             error.insert(QStringLiteral("error"), problem);
-            write(line, error);
+            write(error);
+            m_current = nullptr;
             return false;
         }
     }
+    m_current = nullptr;
     return true;
 }
 
@@ -181,144 +274,75 @@ QStringList ScriptRunner::errors() const
     return m_errors;
 }
 
+const ScriptRunner::Action* ScriptRunner::actionNamed(const QString& name)
+{
+    for (const Action& action : Actions) {
+        if (name == QLatin1String(action.name))
+            return &action;
+    }
+    return nullptr;
+}
+
 // What can be told from the line alone, before anything runs.
 QString ScriptRunner::checkLine(const Line& line) const
 {
-    const QString& action = line.action;
-    const QString& argument = line.argument;
-    const bool platformAction = contains(PlatformActions, action);
-    if (!contains(PageActions, action) && !platformAction)
-        return QStringLiteral("unknown action '%1'").arg(action);
-    if (platformAction && !m_simulated)
+    const Action* action = actionNamed(line.action);
+    if (!action)
+        return QStringLiteral("unknown action '%1'").arg(line.action);
+    if (action->drivesPlatform && !m_simulated)
         return QStringLiteral("'%1' drives the simulated platform: run with --backend simulated")
-            .arg(action);
-
-    const bool bare = action == QLatin1String("open") || action == QLatin1String("apply")
-                      || action == QLatin1String("ok") || action == QLatin1String("cancel")
-                      || action == QLatin1String("close") || action == QLatin1String("describe");
-    if (bare)
-        return argument.isEmpty() ? QString()
-                                  : QStringLiteral("'%1' takes no argument").arg(action);
-    int value = 0;
-    if (action == QLatin1String("click"))
-        return argument == QLatin1String("ras") || argument == QLatin1String("ndis")
-                   ? QString()
-                   : QStringLiteral("click what? ras or ndis");
-    if (action == QLatin1String("select")) {
-        const QString what = firstWord(argument);
-        if (what != QLatin1String("ip") && what != QLatin1String("profile"))
-            return QStringLiteral("select what? ip <entry> or profile <name>");
-        return afterFirstWord(argument).isEmpty() && what == QLatin1String("ip")
-                   ? QStringLiteral("select ip needs the entry's text")
-                   : QString();
-    }
-    if (action == QLatin1String("language"))
-        return QStringList({"en", "de", "zh_CN"}).contains(argument)
-                   ? QString()
-                   : QStringLiteral("language en, de or zh_CN, not '%1'").arg(argument);
-    if (action == QLatin1String("wait")) {
-        bool isNumber = false;
-        const int ms = argument.toInt(&isNumber);
-        return isNumber && ms >= 0 && ms <= LongestWaitMs
-                   ? QString()
-                   : QStringLiteral("wait needs milliseconds (0 to %1)").arg(LongestWaitMs);
-    }
-    if (action == QLatin1String("card"))
-        return valueOf(CardWords, argument, &value)
-                   ? QString()
-                   : QStringLiteral("card present, absent or a status number");
-    if (action == QLatin1String("dialmode"))
-        return valueOf(DialModeWords, argument, &value)
-                   ? QString()
-                   : QStringLiteral("dialmode none, ras, ras+ndis or a number");
-    if (action == QLatin1String("dialtype"))
-        return valueOf(DialTypeWords, argument, &value)
-                   ? QString()
-                   : QStringLiteral("dialtype all, ipv4, ipv6, ipv4v6 or a number");
-    if (action == QLatin1String("fail")) {
-        bool isNumber = false;
-        afterFirstWord(argument).toInt(&isNumber);
-        return isWord(QueryWords, firstWord(argument)) && isNumber
-                   ? QString()
-                   : QStringLiteral("fail status|dialmode|dialtype <code> (0: succeed again)");
-    }
-    if (action == QLatin1String("dialup"))
-        return argument == QLatin1String("connected") || argument == QLatin1String("disconnected")
-                   ? QString()
-                   : QStringLiteral("dialup connected or disconnected");
-    if (action == QLatin1String("event")) {
-        bool isNumber = false;
-        argument.toInt(&isNumber);
-        return isNumber ? QString() : QStringLiteral("event needs a number (6011, 6014, 6016)");
-    }
-    if (action == QLatin1String("default") && argument.isEmpty())
-        return QStringLiteral("default needs a profile name");
-    return QString();
+            .arg(line.action);
+    const QString problem = action->check(line.argument);
+    return problem.isEmpty() ? QString() : line.action + QLatin1Char(' ') + problem;
 }
 
 QString ScriptRunner::perform(const Line& line)
 {
-    HostSettingsDialog* dialog = m_host ? m_host->dialog() : nullptr;
-    if (!dialog)
+    const Action* action = actionNamed(line.action);
+    if (!m_host || !m_host->dialog())
         return QStringLiteral("the host has no settings dialog");
-    const QString problem = contains(PlatformActions, line.action) ? performPlatformAction(line)
-                                                                   : performPageAction(line);
+    const QString problem = action ? (this->*action->perform)(line.argument) : QString();
     settle();
-    if (problem.isEmpty() && line.action == QLatin1String("describe"))
-        write(line, PageDescription::describe(dialog));
     return problem;
 }
 
-QString ScriptRunner::performPageAction(const Line& line)
+QString ScriptRunner::open(const QString&)
 {
-    HostSettingsDialog* dialog = m_host->dialog();
-    if (line.action == QLatin1String("open")) {
-        dialog->open();
-        return QString();
-    }
-    if (line.action == QLatin1String("close")) {
-        if (!dialog->isVisible())
-            return QStringLiteral("the dialog is not open");
-        dialog->close();
-        return QString();
-    }
-    if (line.action == QLatin1String("apply") || line.action == QLatin1String("ok")
-        || line.action == QLatin1String("cancel"))
-        return press(line);
-    if (line.action == QLatin1String("click"))
-        return click(line.argument);
-    if (line.action == QLatin1String("select"))
-        return select(line.argument);
-    if (line.action == QLatin1String("language"))
-        return setLanguage(line.argument);
-    if (line.action == QLatin1String("wait"))
-        wait(line.argument.toInt());
+    m_host->dialog()->open();
     return QString();
 }
 
-QString ScriptRunner::performPlatformAction(const Line& line)
+QString ScriptRunner::close(const QString&)
 {
-    int value = 0;
-    if (line.action == QLatin1String("card") && valueOf(CardWords, line.argument, &value))
-        DevSrvSim::setDevStatus(value);
-    else if (line.action == QLatin1String("dialmode")
-             && valueOf(DialModeWords, line.argument, &value))
-        DevSrvSim::setDialMode(value);
-    else if (line.action == QLatin1String("dialtype")
-             && valueOf(DialTypeWords, line.argument, &value))
-        DevSrvSim::setDialType(value);
-    else if (line.action == QLatin1String("fail")
-             && valueOf(QueryWords, firstWord(line.argument), &value))
-        DevSrvSim::setFailure(static_cast<DevSrvSim::Query>(value),
-                              afterFirstWord(line.argument).toInt());
-    else if (line.action == QLatin1String("dialup"))
-        return setDialup(line.argument == QLatin1String("connected"));
-    else if (line.action == QLatin1String("event"))
-        return postEvent(line.argument.toInt());
-    else if (line.action == QLatin1String("profiles"))
-        return setProfiles(line.argument);
-    else if (line.action == QLatin1String("default"))
-        return setDefault(line.argument);
+    HostSettingsDialog* dialog = m_host->dialog();
+    if (!dialog->isVisible())
+        return QStringLiteral("the dialog is not open");
+    dialog->close();
+    return QString();
+}
+
+QString ScriptRunner::apply(const QString&)
+{
+    const QString problem = press(m_host->dialog()->applyButton(), QStringLiteral("Apply"), true);
+    return problem.endsWith(QLatin1String("disabled"))
+               ? problem + QStringLiteral(": nothing differs from the last save")
+               : problem;
+}
+
+QString ScriptRunner::ok(const QString&)
+{
+    return press(m_host->dialog()->okButton(), QStringLiteral("OK"), true);
+}
+
+QString ScriptRunner::cancel(const QString&)
+{
+    return press(m_host->dialog()->cancelButton(), QStringLiteral("Cancel"), false);
+}
+
+QString ScriptRunner::describe(const QString&)
+{
+    settle();
+    write(PageDescription::describe(m_host->dialog()));
     return QString();
 }
 
@@ -327,13 +351,12 @@ QString ScriptRunner::click(const QString& which)
     const PageProbe probe(m_host->dialog()->container());
     const bool ras = which == QLatin1String("ras");
     QRadioButton* button = ras ? probe.rasButton() : probe.ndisButton();
-    QString problem;
-    if (!isControlUsable(button, ras ? QStringLiteral("dial-up (RAS) button")
-                                     : QStringLiteral("NDIS button"),
-                         &problem))
-        return problem;
-    button->click();
-    return QString();
+    const QString what =
+        ras ? QStringLiteral("dial-up (RAS) button") : QStringLiteral("NDIS button");
+    const QString problem = unusable(button, what);
+    if (problem.isEmpty())
+        button->click();
+    return problem;
 }
 
 QString ScriptRunner::select(const QString& argument)
@@ -343,8 +366,8 @@ QString ScriptRunner::select(const QString& argument)
     const QString entry = afterFirstWord(argument);
     QComboBox* box = ip ? probe.ipTypeBox() : probe.profileBox();
     const QString what = ip ? QStringLiteral("IP type list") : QStringLiteral("profile list");
-    QString problem;
-    if (!isControlUsable(box, what, &problem))
+    const QString problem = unusable(box, what);
+    if (!problem.isEmpty())
         return problem;
     const int index = box->findText(entry, Qt::MatchExactly);
     if (index < 0)
@@ -354,63 +377,86 @@ QString ScriptRunner::select(const QString& argument)
     return QString();
 }
 
-// Apply and OK report whether the save reached the settings file.
-QString ScriptRunner::press(const Line& line)
-{
-    HostSettingsDialog* dialog = m_host->dialog();
-    QPushButton* button = line.action == QLatin1String("apply") ? dialog->applyButton()
-                          : line.action == QLatin1String("ok")  ? dialog->okButton()
-                                                                : dialog->cancelButton();
-    QString problem;
-    if (!isControlUsable(button, QStringLiteral("%1 button").arg(line.action), &problem))
-        return line.action == QLatin1String("apply") && button && button->isVisible()
-                   ? problem + QStringLiteral(": nothing differs from the last save")
-                   : problem;
-    bool saved = false;
-    const QMetaObject::Connection connection = QObject::connect(
-        dialog, &HostSettingsDialog::settingsSaved, [&saved]() { saved = true; });
-    button->click();
-    QObject::disconnect(connection);
-    if (line.action == QLatin1String("cancel"))
-        return QString();
-    QJsonObject report;
-    report.insert(QStringLiteral("saved"), saved);
-    report.insert(QStringLiteral("reachedDisk"), saved && m_host->lastSaveReachedDisk());
-    report.insert(QStringLiteral("settings"), m_host->settingsFile().path());
-    if (saved && !m_host->lastSaveReachedDisk())
-        report.insert(QStringLiteral("problem"), m_host->settingsFile().problem());
-    write(line, report);
-    return QString();
-}
-
 QString ScriptRunner::setLanguage(const QString& code)
 {
     return m_host->setLanguage(code) ? QString()
                                      : QStringLiteral("no translations for '%1'").arg(code);
 }
 
-QString ScriptRunner::setDialup(bool connected)
+QString ScriptRunner::wait(const QString& milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds.toInt(), &loop, &QEventLoop::quit);
+    loop.exec();
+    return QString();
+}
+
+QString ScriptRunner::setCard(const QString& status)
+{
+    int value = 0;
+    valueOf(CardWords, status, &value);
+    DevSrvSim::setDevStatus(value);
+    return QString();
+}
+
+QString ScriptRunner::setDialMode(const QString& mode)
+{
+    int value = 0;
+    valueOf(DialModeWords, mode, &value);
+    DevSrvSim::setDialMode(value);
+    return QString();
+}
+
+QString ScriptRunner::setDialType(const QString& dialType)
+{
+    int value = 0;
+    valueOf(DialTypeWords, dialType, &value);
+    DevSrvSim::setDialType(value);
+    return QString();
+}
+
+QString ScriptRunner::setFailure(const QString& argument)
+{
+    int query = 0;
+    valueOf(QueryWords, firstWord(argument), &query, false);
+    DevSrvSim::setFailure(DevSrvSim::Query(query), afterFirstWord(argument).toInt());
+    return QString();
+}
+
+// As the dial-up plug-in would: the state changes, then the host passes the notification on.
+QString ScriptRunner::setDialup(const QString& state)
 {
     SiblingSet* siblings = m_host->siblings();
     if (!siblings)
         return QStringLiteral("the platform has no dial-up plug-in");
+    const bool connected = state == QLatin1String("connected");
     siblings->dialup.setDialupActive(connected);
     siblings->dialup.setConnectionActive(connected);
     m_host->notifyModule(NTF_CONNECTION_STATE_CHANGED);
     return QString();
 }
 
-QString ScriptRunner::setProfiles(const QString& argument)
+// Delivered on the library's own thread, as a card's event is; the page's reaction is queued
+// to this thread and runs in settle().
+QString ScriptRunner::postEvent(const QString& code)
+{
+    DevSrvSim::postEvent(code.toInt());
+    return DevSrvSim::waitForDeliveries(DeliveryTimeoutMs)
+               ? QString()
+               : QStringLiteral("the device library did not deliver event %1").arg(code);
+}
+
+QString ScriptRunner::setProfiles(const QString& names)
 {
     SiblingSet* siblings = m_host->siblings();
     if (!siblings)
         return QStringLiteral("the platform has no profile plug-in");
-    QStringList names;
-    for (const QString& name : argument.split(QLatin1Char(','))) {
+    QStringList profiles;
+    for (const QString& name : names.split(QLatin1Char(','))) {
         if (!name.trimmed().isEmpty())
-            names << name.trimmed();
+            profiles << name.trimmed();
     }
-    siblings->netConnect.setProfiles(names);
+    siblings->netConnect.setProfiles(profiles);
     m_host->notifyModule(NTF_PROFILES_UPDATED);
     return QString();
 }
@@ -425,24 +471,33 @@ QString ScriptRunner::setDefault(const QString& name)
     return QString();
 }
 
-// Delivered on the library's own thread, as a card would; the page's reaction is queued here.
-QString ScriptRunner::postEvent(int event)
+// Apply and OK report whether the save reached the settings file.
+QString ScriptRunner::press(QPushButton* button, const QString& name, bool reportsSave)
 {
-    DevSrvSim::postEvent(event);
-    return DevSrvSim::waitForDeliveries(DeliveryTimeoutMs)
-               ? QString()
-               : QStringLiteral("the device library did not deliver event %1").arg(event);
+    const QString problem = unusable(button, QStringLiteral("%1 button").arg(name));
+    if (!problem.isEmpty())
+        return problem;
+    HostSettingsDialog* dialog = m_host->dialog();
+    bool saved = false;
+    const QMetaObject::Connection connection = QObject::connect(
+        dialog, &HostSettingsDialog::settingsSaved, [&saved]() { saved = true; });
+    button->click();
+    QObject::disconnect(connection);
+    if (!reportsSave)
+        return QString();
+    const bool reachedDisk = saved && m_host->lastSaveReachedDisk();
+    QJsonObject report;
+    report.insert(QStringLiteral("saved"), saved);
+    report.insert(QStringLiteral("reachedDisk"), reachedDisk);
+    report.insert(QStringLiteral("settings"), m_host->settingsFile().path());
+    if (saved && !reachedDisk)
+        report.insert(QStringLiteral("problem"), m_host->settingsFile().problem());
+    write(report);
+    return QString();
 }
 
-void ScriptRunner::wait(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Lets what the action queued (device events, the store's write, repaints) happen before the
-// next line looks.
+// Lets what the action queued (device events, the page's reactions, the store's write, the
+// Apply button's state) happen before the next line looks.
 void ScriptRunner::settle()
 {
     if (m_simulated)
@@ -453,10 +508,12 @@ void ScriptRunner::settle()
     }
 }
 
-void ScriptRunner::write(const Line& line, QJsonObject object)
+void ScriptRunner::write(QJsonObject object)
 {
-    object.insert(QStringLiteral("line"), line.number);
-    object.insert(QStringLiteral("action"), line.action);
+    if (m_current) {
+        object.insert(QStringLiteral("line"), m_current->number);
+        object.insert(QStringLiteral("action"), m_current->action);
+    }
     const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
     m_output << QString::fromUtf8(text);
     if (m_stream) {

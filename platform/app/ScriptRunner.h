@@ -8,6 +8,7 @@
 #include <cstdio>
 
 class HostApp;
+class QPushButton;
 
 // Performs a small line-based script of user actions through the real widgets of the host's
 // settings dialog, and writes one JSON line per describe and per save. One action per line;
@@ -50,28 +51,50 @@ private:
         QString action;
         QString argument;
     };
+    // One action of the language: what its argument must look like (a message when it does
+    // not), and how it is performed (a message when it cannot be).
+    struct Action
+    {
+        const char* name;
+        bool drivesPlatform;
+        QString (*check)(const QString& argument);
+        QString (ScriptRunner::*perform)(const QString& argument);
+    };
+    static const Action Actions[];
+    static const Action* actionNamed(const QString& name);
 
     QString checkLine(const Line& line) const;
     QString perform(const Line& line);
-    QString performPageAction(const Line& line);
-    QString performPlatformAction(const Line& line);
+
+    QString open(const QString&);
+    QString close(const QString&);
+    QString apply(const QString&);
+    QString ok(const QString&);
+    QString cancel(const QString&);
+    QString describe(const QString&);
     QString click(const QString& which);
     QString select(const QString& argument);
-    QString press(const Line& line);
     QString setLanguage(const QString& code);
-    QString setDialup(bool connected);
-    QString setProfiles(const QString& argument);
+    QString wait(const QString& milliseconds);
+    QString setCard(const QString& status);
+    QString setDialMode(const QString& mode);
+    QString setDialType(const QString& dialType);
+    QString setFailure(const QString& argument);
+    QString setDialup(const QString& state);
+    QString postEvent(const QString& code);
+    QString setProfiles(const QString& names);
     QString setDefault(const QString& name);
-    QString postEvent(int event);
-    void wait(int milliseconds);
+
+    QString press(QPushButton* button, const QString& name, bool reportsSave);
     void settle();
-    void write(const Line& line, QJsonObject object);
+    void write(QJsonObject object);
     void fail(const Line& line, const QString& message);
 
     HostApp* m_host;
     bool m_simulated;
     QString m_source;
     QList<Line> m_lines;
+    const Line* m_current;
     QStringList m_output;
     QStringList m_errors;
     FILE* m_stream;

@@ -533,7 +533,8 @@ void tst_HostSettingsDialog::tabGoesListThenPageThenButtons()
     const int ok = visited.indexOf(dialog->okButton());
     QVERIFY(ok > 1);
     for (int i = 1; i < ok; ++i)
-        QVERIFY2(page.page()->isAncestorOf(visited.at(i)), qPrintable(visited.at(i)->objectName()));
+        QVERIFY2(page.page()->isAncestorOf(visited.at(i)),
+                 qPrintable(visited.at(i)->objectName()));
     QVERIFY(visited.contains(page.ipTypeBox()));
     QVERIFY(visited.contains(page.profileBox()));
     // Apply is skipped while there is nothing to apply.

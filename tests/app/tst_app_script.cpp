@@ -155,7 +155,8 @@ void tst_ScriptRunner::describesWhatAPersonSees()
     QFETCH(QStringList, expected);
     m_app->start();
     ScriptRunner runner(m_app->host(), true);
-    QVERIFY2(runner.load(script, QStringLiteral("script")), qPrintable(runner.errors().join('\n')));
+    QVERIFY2(runner.load(script, QStringLiteral("script")),
+             qPrintable(runner.errors().join('\n')));
     QVERIFY2(runner.run(), qPrintable(runner.errors().join('\n')));
     const QStringList output = runner.output();
     QCOMPARE(output.size(), expected.size());
@@ -178,16 +179,17 @@ void tst_ScriptRunner::linesThatCannotBePerformed_data()
 
     QTest::newRow("unknown action") << "open\ndescribe\nclik ras"
                                     << "script:3: unknown action 'clik'" << false;
-    QTest::newRow("click what") << "open\n\n  click  " << "script:3: click what? ras or ndis"
+    QTest::newRow("click what") << "open\n\n  click  " << "script:3: click needs ras or ndis"
                                 << false;
     QTest::newRow("language not offered")
-        << "language fr" << "script:1: language en, de or zh_CN, not 'fr'" << false;
+        << "language fr" << "script:1: language needs en, de or zh_CN" << false;
     QTest::newRow("wait without a number")
         << "wait soon" << "script:1: wait needs milliseconds (0 to 600000)" << false;
     QTest::newRow("argument to a bare action")
-        << "open now" << "script:1: 'open' takes no argument" << false;
+        << "open now" << "script:1: open takes no argument" << false;
     QTest::newRow("query without a code")
-        << "fail dialtype" << "script:1: fail status|dialmode|dialtype <code> (0: succeed again)"
+        << "fail dialtype"
+        << "script:1: fail needs status, dialmode or dialtype and a code (0: succeeds again)"
         << false;
     QTest::newRow("page not shown yet")
         << "describe\nclick ras"
@@ -203,7 +205,7 @@ void tst_ScriptRunner::linesThatCannotBePerformed_data()
         << "script:3: the IP type list offers no 'IPv5' (it offers: IPv4, IPv6, IPv4v6)" << true;
     QTest::newRow("nothing to apply")
         << "open\ndescribe\napply"
-        << "script:3: the apply button is disabled: nothing differs from the last save" << true;
+        << "script:3: the Apply button is disabled: nothing differs from the last save" << true;
     QTest::newRow("close a closed dialog") << "describe\nclose"
                                           << "script:2: the dialog is not open" << true;
 }
