@@ -535,6 +535,7 @@ void tst_PageDevice::lateCallbackDuringTeardownFindsNoPage()
         callbackTraces = callbackLines(f->traces());
     });
     ConnectSettingDlg::Destroy();
+    gate.open();   // never leave the library's thread waiting, whatever happened above
 
     QVERIFY(delivered);
     QCOMPARE(DevSrvSim::enteredAfterUnregisterCount(), uint64_t(1));
