@@ -35,7 +35,7 @@ QSettings::Status IniCodec::run(const QByteArray& contents, const Values* change
     const QString path = nextScratchPath(error);
     if (path.isEmpty())
         return QSettings::AccessError;
-    if (!text.isEmpty() && !SettingsFileIo::write(path, text, error)) {
+    if (!text.isEmpty() && !SettingsFileIo::writeScratch(path, text, error)) {
         removeScratch(path);
         return QSettings::AccessError;
     }

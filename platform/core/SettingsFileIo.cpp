@@ -79,6 +79,21 @@ bool SettingsFileIo::write(const QString& path, const QByteArray& contents, QStr
     return true;
 }
 
+bool SettingsFileIo::writeScratch(const QString& path, const QByteArray& contents,
+                                  QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = systemError(QStringLiteral("it cannot be written"));
+        return false;
+    }
+    const bool whole = writeAll(fd, contents) && holds(fd, contents);
+    if (!whole)
+        *error = systemError(QStringLiteral("it cannot be written"));
+    return ::close(fd) == 0 && whole;
+}
+
 int SettingsFileIo::removeStaleTemporaries(const QString& path)
 {
     const QFileInfo target(path);

@@ -15,6 +15,9 @@ public:
     static ReadResult read(const QString& path, qint64 limit, QByteArray* contents,
                            QString* error);
     static bool write(const QString& path, const QByteArray& contents, QString* error);
+    // A file of a private folder that nothing else reads: written whole and checked, but not
+    // flushed to the disk nor put in place through a copy.
+    static bool writeScratch(const QString& path, const QByteArray& contents, QString* error);
     // Removes the temporary files that an interrupted replacement of the file left beside it
     // ("<file>.XXXXXX", as this class and QSaveFile name them). Call it only while holding
     // the file's lock.

@@ -1,6 +1,8 @@
 // A second program on the settings file, started by the settings tests: another host that saves,
 // a host under a file-size limit, or a program that holds the file's lock.
-//   settings_child saves PATH NAME COUNT   saves COUNT times; prints "ack I" per acknowledged save
+//   settings_child saves PATH NAME COUNT [turns]
+//                                          saves COUNT times; prints "ack I" per acknowledged
+//                                          save; taking turns, waits for a line before each
 //   settings_child limit PATH BYTES        one save under a file-size limit, then one without it
 //   settings_child direct PATH BYTES SIZE  replaces the file with SIZE bytes under the limit
 //   settings_child hold PATH               holds the file's lock as QSettings does, until stdin
@@ -53,16 +55,20 @@ QString storeState()
 }
 
 // Each save waits until it is acknowledged: the store wrote it, at once or when it tried again.
-int saves(const QString& path, const QString& name, int count)
+int saves(const QString& path, const QString& name, int count, bool turns)
 {
     if (!HostPlatform::setSettingsFile(path))
         return 2;
     qint64 longest = 0;
     for (int index = 0; index < count; ++index) {
-        CommonUtils::SetSettings(QStringLiteral("Host") + name, QStringLiteral("k%1").arg(index),
-                                 QStringLiteral("v%1").arg(index));
+        if (turns)
+            waitForLine();
+        // Values as wide as the ones they replace: the file keeps its size from save to save.
+        const QString number = QStringLiteral("%1").arg(index, 3, 10, QLatin1Char('0'));
+        CommonUtils::SetSettings(QStringLiteral("Host") + name, QStringLiteral("k") + number,
+                                 QStringLiteral("new"));
         CommonUtils::SetSettings(QStringLiteral("Shared"), QStringLiteral("last"),
-                                 QStringLiteral("%1-%2").arg(name).arg(index));
+                                 name + QLatin1Char('-') + number);
         QElapsedTimer stall;
         stall.start();
         HostPlatform::syncSettings();
@@ -132,8 +138,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.value(1);
     const QString path = arguments.value(2);
-    if (mode == QLatin1String("saves") && arguments.size() == 5)
-        return saves(path, arguments.at(3), arguments.at(4).toInt());
+    if (mode == QLatin1String("saves") && (arguments.size() == 5 || arguments.size() == 6))
+        return saves(path, arguments.at(3), arguments.at(4).toInt(), arguments.size() == 6);
     if (mode == QLatin1String("limit") && arguments.size() == 4)
         return underLimit(path, rlim_t(arguments.at(3).toLongLong()));
     if (mode == QLatin1String("direct") && arguments.size() == 5)

@@ -63,6 +63,7 @@ private slots:
 
     void fileSizeLimitKeepsTheOldFile();
     void cutReplacementNeverLands();
+    void twoHostsLoseNoSave_data();
     void twoHostsLoseNoSave();
     void lockOfAProgramThatDied();
     void lockOfALivingProgram();
@@ -159,17 +160,55 @@ void tst_SettingsProcesses::cutReplacementNeverLands()
 
 // Two hosts save 300 times each, each save a key of its own and one key both share. Every
 // acknowledged save is in the file at the end, and the shared key holds a host's last save.
+// Each save replaces a value by one as wide, so the file keeps its size: a host that judged
+// the file by its size and time stamp would miss the other's saves and write over them.
+void tst_SettingsProcesses::twoHostsLoseNoSave_data()
+{
+    QTest::addColumn<bool>("turns");
+    // Both save as fast as they can and meet at the lock.
+    QTest::newRow("at the same time") << false;
+    // One save of each in turn, on a file system in memory: the other host's save lands within
+    // the same millisecond, so the file has the size and the time stamp of one's own save.
+    QTest::newRow("taking turns, in memory") << true;
+}
+
 void tst_SettingsProcesses::twoHostsLoseNoSave()
 {
+    QFETCH(bool, turns);
+    if (turns) {
+        m_dir.reset(new QTemporaryDir(QStringLiteral("/dev/shm/connectmgr-settings-XXXXXX")));
+        if (!m_dir->isValid())
+            QSKIP("no file system in memory at /dev/shm");
+    }
     const int saves = 300;
     const QStringList hosts = {QStringLiteral("A"), QStringLiteral("B")};
+    QByteArray before("[Shared]\nlast=X-000\n");
+    for (const QString& host : hosts) {
+        before += "[Host" + host.toLatin1() + "]\n";
+        for (int index = 0; index < saves; ++index)
+            before += QByteArray("k") + QByteArray::number(index).rightJustified(3, '0')
+                      + "=old\n";
+    }
+    QVERIFY(writeBytes(filePath(), before));
     QProcess children[2];
-    for (int index = 0; index < 2; ++index)
-        startChild(children[index], QStringList() << QStringLiteral("saves") << filePath()
-                                                  << hosts.at(index) << QString::number(saves));
+    for (int index = 0; index < 2; ++index) {
+        QStringList arguments = QStringList() << QStringLiteral("saves") << filePath()
+                                              << hosts.at(index) << QString::number(saves);
+        if (turns)
+            arguments << QStringLiteral("turns");
+        startChild(children[index], arguments);
+    }
+    QHash<QString, QList<int>> acknowledged;
+    for (int save = 0; turns && save < saves; ++save) {
+        for (int index = 0; index < 2; ++index) {
+            children[index].write("go\n");
+            const QString line = readLine(children[index]);
+            QCOMPARE(line, QStringLiteral("ack %1").arg(save));
+            acknowledged[hosts.at(index)].append(save);
+        }
+    }
     QStringList lastShared;
     QStringList longest;
-    QHash<QString, QList<int>> acknowledged;
     for (int index = 0; index < 2; ++index) {
         QProcess& child = children[index];
         QVERIFY2(child.waitForFinished(ChildTimeout), qPrintable(child.errorString()));
@@ -183,7 +222,8 @@ void tst_SettingsProcesses::twoHostsLoseNoSave()
             else if (words.first() == QLatin1String("longest"))
                 longest.append(words.at(1));
         }
-        lastShared.append(QStringLiteral("%1-%2").arg(hosts.at(index)).arg(saves - 1));
+        lastShared.append(QStringLiteral("%1-%2").arg(hosts.at(index)).arg(saves - 1, 3, 10,
+                                                                          QLatin1Char('0')));
     }
 
     QSettings file(filePath(), QSettings::IniFormat);
@@ -192,8 +232,9 @@ void tst_SettingsProcesses::twoHostsLoseNoSave()
     for (const QString& host : hosts) {
         for (const int index : acknowledged.value(host)) {
             ++count;
-            const QString key = QStringLiteral("Host%1/k%2").arg(host).arg(index);
-            if (file.value(key).toString() != QStringLiteral("v%1").arg(index))
+            const QString key = QStringLiteral("Host%1/k%2").arg(host).arg(index, 3, 10,
+                                                                            QLatin1Char('0'));
+            if (file.value(key).toString() != QLatin1String("new"))
                 ++lost;
         }
     }
@@ -202,7 +243,11 @@ void tst_SettingsProcesses::twoHostsLoseNoSave()
           qPrintable(longest.join(QStringLiteral(", "))));
     QCOMPARE(count, 2 * saves);
     QCOMPARE(lost, 0);
-    QVERIFY2(lastShared.contains(shared), qPrintable(shared));
+    // Taking turns, the last acknowledged save of all is the second host's last one.
+    if (turns)
+        QCOMPARE(shared, lastShared.last());
+    else
+        QVERIFY2(lastShared.contains(shared), qPrintable(shared));
 }
 
 // A program that held the lock was killed: its lock file stays, and the next write takes it
