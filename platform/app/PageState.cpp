@@ -2,13 +2,18 @@
 
 #include "PageProbe.h"
 
-PageState::PageState() = default;
+#include <QComboBox>
+
+PageState::PageState()
+    : ipType(-1)
+{
+}
 
 PageState PageState::of(const PageProbe& probe)
 {
     PageState state;
     state.connectType = probe.connectType();
-    state.ipType = probe.ipTypeText();
+    state.ipType = probe.ipTypeBox() ? probe.ipTypeBox()->currentIndex() : -1;
     state.profile = probe.profileText();
     return state;
 }

@@ -5,7 +5,8 @@
 class PageProbe;
 
 // What a save of the module's page would take from its widgets: the connection type checked,
-// the IP type and the profile shown. Two states differ when a save would store different choices.
+// the IP type chosen (by position, which a language change keeps) and the profile shown. Two
+// states differ when a save would store different choices.
 class PageState
 {
 public:
@@ -16,6 +17,6 @@ public:
     bool operator!=(const PageState& other) const;
 
     QString connectType;
-    QString ipType;
+    int ipType;
     QString profile;
 };

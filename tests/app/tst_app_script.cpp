@@ -128,7 +128,7 @@ void tst_ScriptRunner::describesWhatAPersonSees_data()
                        R"({"status":"","ipType":{"shown":true,"current":"IPv4",)"
                        R"("entries":["IPv4","IPv6","IPv4v6"],"enabled":true}})"};
     QTest::newRow("dial-up only card, IPv4 only")
-        << "open\ndialmode ras\ndialtype ipv4\nevent 6011\ndescribe"
+        << "open\ndialmode ras\ndialtype ipv4\nevent 6011\nwait 0\ndescribe"
         << QStringList{R"({"status":"","connectionType":{"shown":false,"checked":"NDIS",)"
                        R"("enabled":true},"ipType":{"shown":false,"current":"IPv4",)"
                        R"("entries":["IPv4","IPv6","IPv4v6"],"enabled":true}})"};
