@@ -89,16 +89,29 @@ bool HostApp::start()
     connect(m_dialog, &HostSettingsDialog::settingsSaved, this, &HostApp::saved);
     connect(m_dialog, &HostSettingsDialog::modulePageShown, this, &HostApp::refreshReasons);
     connect(m_deviceWatch, &DeviceEventWatch::deviceEvent, this, &HostApp::refreshReasons);
+    // Profiles and connections changed on the system platform reach the page as the panel's do.
+    connect(m_siblings, &SiblingSet::notifyModule, this, &HostApp::notifyModule);
     // On the system platform the status line also says what keeps the page from a modem.
     if (SystemStatusPanel* system = m_panel->findChild<SystemStatusPanel*>()) {
         const auto showSystem = [this](const QString& text) {
             const bool noModem = DevSrvSystem::snapshot().chosenIndex < 0;
-            const QString separator = m_problems.isEmpty() ? QString() : QStringLiteral("\n");
+            QStringList lines{m_problems, noModem ? text : QString(), m_siblings->status()};
+            lines.removeAll(QString());
             if (m_dialog)
-                m_dialog->setStatus(noModem ? m_problems + separator + text : m_problems);
+                m_dialog->setStatus(lines.join(QLatin1Char('\n')));
+        };
+        const auto showSiblings = [showSystem]() {
+            showSystem(SystemStatusPanel::statusText(DevSrvSystem::snapshot()));
         };
         connect(system, &SystemStatusPanel::statusChanged, this, showSystem);
-        showSystem(SystemStatusPanel::statusText(DevSrvSystem::snapshot()));
+        // NetworkManager's state and refusals, beside the modem's.
+        connect(m_siblings, &SiblingSet::statusChanged, this, showSiblings);
+        connect(m_siblings, &SiblingSet::problemReported, this,
+                [this, showSiblings](const QString& text) {
+                    report(text);
+                    showSiblings();
+                });
+        showSiblings();
     }
     return m_problems.isEmpty();
 }
@@ -208,6 +221,9 @@ void HostApp::refreshReasons()
 void HostApp::saved()
 {
     m_lastSaveReachedDisk = m_settings.sync();
+    // The IP type the page stored takes effect on the system platform; a refusal is reported.
+    if (m_siblings)
+        m_siblings->applySavedSettings();
     if (m_dialog) {
         if (!m_lastSaveReachedDisk)
             report(m_settings.problem());
@@ -223,7 +239,10 @@ void HostApp::seedPlatform()
 {
     DevSrvSim::reset();
     HostPlatform::setContainerAvailable(true);
-    m_siblings = new SiblingSet(HostPlatform::container());
+    m_siblings = new SiblingSet(HostPlatform::container(), m_options.isSystemBackend()
+                                                               ? SiblingSet::System
+                                                               : SiblingSet::Simulated);
+    report(m_siblings->problem());
     m_siblings->netConnect.setProfiles(QStringList() << QStringLiteral("Internet")
                                                      << QStringLiteral("Business")
                                                      << QStringLiteral("Roaming"));

@@ -1,0 +1,250 @@
+#include "AppFixture.h"
+#include "DevSrvSystem.h"
+#include "HostSettingsDialog.h"
+#include "ModemManagerMock.h"
+#include "NetworkManagerMock.h"
+#include "PageProbe.h"
+#include "PrivateBus.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRadioButton>
+#include <QtTest>
+
+// The reference host on the system platform with the unchanged module, against a mocked
+// ModemManager (a card with NDIS and every IP type) and a mocked NetworkManager: the page lists
+// the mocked profiles, shows the mocked default, locks while a mocked connection is active, and
+// a save reaches the default connection's IP methods.
+
+namespace {
+
+const int kWaitMs = 15000;
+const char* const kPermissionDenied = "org.freedesktop.NetworkManager.Settings.PermissionDenied";
+const QString kBusiness = QStringLiteral("/org/freedesktop/NetworkManager/Settings/0");
+const QString kInternet = QStringLiteral("/org/freedesktop/NetworkManager/Settings/1");
+
+QString cardJson()
+{
+    const QJsonObject modem{{QStringLiteral("index"), 0},
+                            {QStringLiteral("state"), 8},
+                            {QStringLiteral("ports"),
+                             QJsonArray{QJsonArray{QStringLiteral("wwan0"), 2},
+                                        QJsonArray{QStringLiteral("ttyUSB2"), 3}}},
+                            {QStringLiteral("families"), 7}};
+    const QJsonObject parameters{{QStringLiteral("modems"), QJsonArray{modem}}};
+    return QString::fromUtf8(QJsonDocument(parameters).toJson(QJsonDocument::Compact));
+}
+
+// Business and Internet connect automatically, Internet first; Roaming never does.
+QString profilesJson()
+{
+    QJsonObject internet = NetworkManagerMock::profile(QStringLiteral("Internet"), 5);
+    internet.insert(QStringLiteral("ipv6"), QStringLiteral("dhcp"));
+    QJsonObject business = NetworkManagerMock::profile(QStringLiteral("Business"), 1);
+    business.insert(QStringLiteral("ipv6"), QStringLiteral("dhcp"));
+    return NetworkManagerMock::parameters(
+        {business, internet, NetworkManagerMock::profile(QStringLiteral("Roaming"), 9, false)});
+}
+
+// The bus and its mocks outlive the host; the device library leaves the bus before it goes.
+struct SystemBus {
+    PrivateBus bus;
+    ModemManagerMock modemManager{bus};
+    NetworkManagerMock networkManager{bus};
+    ~SystemBus() { DevSrvSystem::stop(); }
+};
+
+} // namespace
+
+class TestAppNetworkManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pageListsProfilesAndDefault();
+    void pageLocksWhileConnectionActive();
+    void saveReachesDefaultConnection_data();
+    void saveReachesDefaultConnection();
+    void refusedSaveShownInStatusLine();
+    void hostSaysNetworkManagerIsNotRunning();
+
+private:
+    HostSettingsDialog* openSystemHost();
+    // NDIS, the IP type at that index and the profile with that name, then Apply.
+    void chooseAndApply(int ipTypeIndex, const QString& profile);
+
+    std::unique_ptr<SystemBus> m_system;
+    std::unique_ptr<AppFixture> m_fixture;
+};
+
+void TestAppNetworkManager::initTestCase()
+{
+    // The device library chooses once per process; the host's own choice comes too late here.
+    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
+    qunsetenv("CONNECTMGR_BACKEND");
+    qunsetenv("CONNECTMGR_MODEM");
+}
+
+void TestAppNetworkManager::init()
+{
+    m_system.reset(new SystemBus);
+    QVERIFY2(m_system->bus.start(), qPrintable(m_system->bus.errorString()));
+    QVERIFY2(m_system->modemManager.start(cardJson()),
+             qPrintable(m_system->modemManager.errorString()));
+}
+
+void TestAppNetworkManager::cleanup()
+{
+    m_fixture.reset();
+    m_system.reset();
+}
+
+HostSettingsDialog* TestAppNetworkManager::openSystemHost()
+{
+    m_fixture.reset(new AppFixture);
+    HostOptions options = m_fixture->options();
+    if (!options.parse({QStringLiteral("connectmgr-host"), QStringLiteral("--backend"),
+                        QStringLiteral("system"), QStringLiteral("--settings"),
+                        m_fixture->settingsPath()}))
+        return nullptr;
+    DevSrvSystem::restart();
+    HostApp* host = m_fixture->start(options);
+    if (!host || host->isSimulated())
+        return nullptr;
+    return m_fixture->open();
+}
+
+void TestAppNetworkManager::chooseAndApply(int ipTypeIndex, const QString& profile)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().connectTypeShown()
+                                  && m_fixture->probe().ipTypeShown(),
+                              qPrintable(m_fixture->probe().describe()), kWaitMs);
+    const PageProbe probe = m_fixture->probe();
+    QVERIFY(probe.ndisButton() && probe.ipTypeBox() && probe.profileBox());
+    probe.ndisButton()->click();
+    probe.ipTypeBox()->setCurrentIndex(ipTypeIndex);
+    const int profileIndex = probe.profileBox()->findText(profile);
+    QVERIFY2(profileIndex >= 0, qPrintable(probe.describe()));
+    probe.profileBox()->setCurrentIndex(profileIndex);
+    m_fixture->dialog()->apply();
+}
+
+void TestAppNetworkManager::pageListsProfilesAndDefault()
+{
+    QVERIFY(m_system->networkManager.start(profilesJson()));
+    QVERIFY(openSystemHost());
+
+    const QStringList mocked{QStringLiteral("Business"), QStringLiteral("Internet"),
+                             QStringLiteral("Roaming")};
+    QTRY_COMPARE_WITH_TIMEOUT(PageProbe::entries(m_fixture->probe().profileBox()), mocked,
+                              kWaitMs);
+    QCOMPARE(m_fixture->probe().profileText(), QStringLiteral("Internet"));
+
+    // A connection added by another client reaches the shown page.
+    QVERIFY(!m_system->networkManager.addProfile(
+                 NetworkManagerMock::profile(QStringLiteral("Alpha"))).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(PageProbe::entries(m_fixture->probe().profileBox()),
+                              QStringList{QStringLiteral("Alpha")} + mocked, kWaitMs);
+}
+
+void TestAppNetworkManager::pageLocksWhileConnectionActive()
+{
+    QVERIFY(m_system->networkManager.start(profilesJson()));
+    QVERIFY(openSystemHost());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().connectTypeShown(),
+                              qPrintable(m_fixture->probe().describe()), kWaitMs);
+    QVERIFY(!m_fixture->probe().choicesLocked());
+
+    const QString active = m_system->networkManager.activate(kInternet, 2);
+    QVERIFY(!active.isEmpty());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().choicesLocked(),
+                              qPrintable(m_fixture->probe().describe()), kWaitMs);
+
+    QVERIFY(m_system->networkManager.setActiveState(active, 4));
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_fixture->probe().choicesLocked(),
+                              qPrintable(m_fixture->probe().describe()), kWaitMs);
+}
+
+void TestAppNetworkManager::saveReachesDefaultConnection_data()
+{
+    QTest::addColumn<int>("ipTypeIndex");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("ipv4");
+    QTest::addColumn<QString>("ipv6");
+
+    QTest::newRow("IPv4") << 0 << "0" << "auto" << "ignore";
+    QTest::newRow("IPv6") << 1 << "2" << "disabled" << "auto";
+    QTest::newRow("IPv4v6") << 2 << "3" << "auto" << "auto";
+}
+
+// The page's choice of profile makes Business the default; the IP type follows it there.
+void TestAppNetworkManager::saveReachesDefaultConnection()
+{
+    QFETCH(int, ipTypeIndex);
+    QFETCH(QString, stored);
+    QFETCH(QString, ipv4);
+    QFETCH(QString, ipv6);
+    NetworkManagerMock& mock = m_system->networkManager;
+    QVERIFY(mock.start(profilesJson()));
+    QVERIFY(openSystemHost());
+    const QString internetBefore = mock.settingsText(kInternet);
+
+    chooseAndApply(ipTypeIndex, QStringLiteral("Business"));
+
+    QCOMPARE(m_fixture->stored(QStringLiteral("connectionsetting"), QStringLiteral("IpType")),
+             stored);
+    QTRY_COMPARE_WITH_TIMEOUT(mock.setting(kBusiness, QStringLiteral("ipv4"),
+                                           QStringLiteral("method")).toString(), ipv4, kWaitMs);
+    QCOMPARE(mock.setting(kBusiness, QStringLiteral("ipv6"), QStringLiteral("method")).toString(),
+             ipv6);
+    // Above every other gsm connection's, Roaming's 9 included, though it never connects itself.
+    QCOMPARE(mock.setting(kBusiness, QStringLiteral("connection"),
+                          QStringLiteral("autoconnect-priority")).toInt(), 10);
+    QCOMPARE(mock.settingsText(kInternet), internetBefore);
+    QCOMPARE(mock.secretsRead(), 0u);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->probe().profileText(), QStringLiteral("Business"),
+                              kWaitMs);
+}
+
+void TestAppNetworkManager::refusedSaveShownInStatusLine()
+{
+    NetworkManagerMock& mock = m_system->networkManager;
+    QVERIFY(mock.start(profilesJson()));
+    QVERIFY(mock.refuseUpdates(QString::fromLatin1(kPermissionDenied)));
+    HostSettingsDialog* dialog = openSystemHost();
+    QVERIFY(dialog);
+    const QString before = mock.settingsText(kBusiness);
+
+    chooseAndApply(1, QStringLiteral("Business"));
+
+    QTRY_VERIFY2_WITH_TIMEOUT(dialog->status().contains(QLatin1String("refused")),
+                              qPrintable(dialog->status()), kWaitMs);
+    QCOMPARE(mock.settingsText(kBusiness), before);
+    QCOMPARE(mock.updates(), QStringList());
+    QCOMPARE(m_fixture->stored(QStringLiteral("connectionsetting"), QStringLiteral("IpType")),
+             QStringLiteral("2"));
+}
+
+void TestAppNetworkManager::hostSaysNetworkManagerIsNotRunning()
+{
+    HostSettingsDialog* dialog = openSystemHost();
+    QVERIFY(dialog);
+    QTRY_VERIFY2_WITH_TIMEOUT(dialog->status().contains(QLatin1String("NetworkManager is not "
+                                                                      "running")),
+                              qPrintable(dialog->status()), kWaitMs);
+    QVERIFY(PageProbe::entries(m_fixture->probe().profileBox()).isEmpty());
+
+    QVERIFY(m_system->networkManager.start(profilesJson()));
+    QTRY_COMPARE_WITH_TIMEOUT(PageProbe::entries(m_fixture->probe().profileBox()).size(), 3,
+                              kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!dialog->status().contains(QLatin1String("NetworkManager")),
+                              qPrintable(dialog->status()), kWaitMs);
+}
+
+QTEST_MAIN(TestAppNetworkManager)
+#include "tst_app_networkmanager.moc"
