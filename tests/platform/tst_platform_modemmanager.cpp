@@ -155,6 +155,7 @@ private slots:
     void unregisterWhileSignalsArrive_data();
     void unregisterWhileSignalsArrive();
     void backEndOnlyReads();
+    void restartsInQuickSuccession();
 
 private:
     // Starts the back end on the session's bus and waits for the first fill's event.
@@ -516,6 +517,19 @@ void TestModemManagerBackend::backEndOnlyReads()
     for (const QString& name : control)
         managerCalls.removeAll(name);
     QCOMPARE(managerCalls, QStringList{QStringLiteral("GetManagedObjects")});
+}
+
+// Stopping the back end's thread at any point of its start (connecting, subscribing, asking)
+// leaves nothing behind that a later start trips over.
+void TestModemManagerBackend::restartsInQuickSuccession()
+{
+    Session session;
+    QVERIFY(startBackend(session, parameters({modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)})));
+    for (int round = 0; round < 200; ++round)
+        DevSrvSystem::restart();
+    clearDeliveries();
+    DevSrvSystem::restart();
+    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:3:2:7")}, kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestModemManagerBackend)

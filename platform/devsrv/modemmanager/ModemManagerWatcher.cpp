@@ -57,8 +57,11 @@ ModemManagerWatcher::ModemManagerWatcher(ModemCache& cache, const QString& busAd
 {
 }
 
+// A pending call still open when the connection goes is freed by QtDBus's own thread: the
+// watchers of the calls go first.
 ModemManagerWatcher::~ModemManagerWatcher()
 {
+    qDeleteAll(findChildren<QDBusPendingCallWatcher*>(QString(), Qt::FindDirectChildrenOnly));
     delete m_serviceWatcher;
     QDBusConnection::disconnectFromBus(m_connectionName);
 }
