@@ -68,43 +68,24 @@ SimulatorPanel::SimulatorPanel(SiblingSet* siblings, QWidget* parent)
     , m_traces(nullptr)
     , m_warningsOnly(nullptr)
     , m_notifications(nullptr)
-    , m_controlTabs(new QTabWidget(this))
-    , m_viewTabs(new QTabWidget(this))
-    , m_splitter(new QSplitter(Qt::Vertical, this))
-    , m_refresh(new QTimer(this))
+    , m_controlTabs(nullptr)
+    , m_viewTabs(nullptr)
+    , m_splitter(nullptr)
+    , m_refresh(nullptr)
     , m_fitted(false)
     , m_frameChecks(0)
     , m_userSplit(false)
 {
+    // Children are made here, not above: making one sends the panel events that read members.
+    m_controlTabs = new QTabWidget(this);
+    m_viewTabs = new QTabWidget(this);
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_refresh = new QTimer(this);
     setObjectName(QStringLiteral("SimulatorPanel"));
     setWindowTitle(QStringLiteral("Simulated platform"));
 
-    m_profiles = new ProfileEditor(m_siblings ? &m_siblings->netConnect : nullptr, this);
-    // On the system platform the card is the machine's: shown, not driven.
-    if (QLatin1String(DevSrvSystem::backendName()) == QLatin1String("modemmanager")) {
-        setWindowTitle(QStringLiteral("System platform"));
-        m_controlTabs->addTab(scrolled(new SystemStatusPanel(this)), QStringLiteral("&Modem"));
-        m_controlTabs->setTabToolTip(0, QStringLiteral("What ModemManager reports, read-only"));
-    } else {
-        m_controlTabs->addTab(scrolled(buildCardTab()), QStringLiteral("&Card and connection"));
-        m_controlTabs->addTab(scrolled(m_card->failureGroup()), QStringLiteral("&Failures"));
-        m_controlTabs->setTabToolTip(1, QStringLiteral("Device queries that fail"));
-    }
-    m_controlTabs->addTab(scrolled(m_profiles), QStringLiteral("&Profiles"));
-    m_traces = new TraceView(this);
-    m_notifications = new NotificationView(m_siblings, this);
-    m_viewTabs->addTab(m_traces, QStringLiteral("&Traces"));
-    m_viewTabs->setTabToolTip(0, QStringLiteral("The module's newest %1 trace lines: D debug, "
-                                                "W warning. A line's tool tip shows it whole.")
-                                     .arg(TraceView::Capacity));
-    m_viewTabs->addTab(m_notifications, QStringLiteral("&Notifications"));
-    m_viewTabs->setTabToolTip(1, QStringLiteral("Notifications the sibling stand-ins received"));
-    m_viewTabs->setCornerWidget(buildTraceCorner());
-    connect(m_viewTabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (m_viewTabs && m_viewTabs->cornerWidget())
-            m_viewTabs->cornerWidget()->setEnabled(index == 0);
-    });
-
+    buildControlTabs();
+    buildViewTabs();
     m_splitter->addWidget(m_controlTabs);
     m_splitter->addWidget(m_viewTabs);
     m_splitter->setChildrenCollapsible(false);
@@ -275,6 +256,39 @@ void SimulatorPanel::chooseLanguage(int index)
 {
     if (m_language && index >= 0)
         emit languageChosen(m_language->itemData(index).toString());
+}
+
+void SimulatorPanel::buildControlTabs()
+{
+    m_profiles = new ProfileEditor(m_siblings ? &m_siblings->netConnect : nullptr, this);
+    // On the system platform the card is the machine's: shown, not driven.
+    if (QLatin1String(DevSrvSystem::backendName()) == QLatin1String("modemmanager")) {
+        setWindowTitle(QStringLiteral("System platform"));
+        m_controlTabs->addTab(scrolled(new SystemStatusPanel(this)), QStringLiteral("&Modem"));
+        m_controlTabs->setTabToolTip(0, QStringLiteral("What ModemManager reports, read-only"));
+    } else {
+        m_controlTabs->addTab(scrolled(buildCardTab()), QStringLiteral("&Card and connection"));
+        m_controlTabs->addTab(scrolled(m_card->failureGroup()), QStringLiteral("&Failures"));
+        m_controlTabs->setTabToolTip(1, QStringLiteral("Device queries that fail"));
+    }
+    m_controlTabs->addTab(scrolled(m_profiles), QStringLiteral("&Profiles"));
+}
+
+void SimulatorPanel::buildViewTabs()
+{
+    m_traces = new TraceView(this);
+    m_notifications = new NotificationView(m_siblings, this);
+    m_viewTabs->addTab(m_traces, QStringLiteral("&Traces"));
+    m_viewTabs->setTabToolTip(0, QStringLiteral("The module's newest %1 trace lines: D debug, "
+                                                "W warning. A line's tool tip shows it whole.")
+                                     .arg(TraceView::Capacity));
+    m_viewTabs->addTab(m_notifications, QStringLiteral("&Notifications"));
+    m_viewTabs->setTabToolTip(1, QStringLiteral("Notifications the sibling stand-ins received"));
+    m_viewTabs->setCornerWidget(buildTraceCorner());
+    connect(m_viewTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_viewTabs && m_viewTabs->cornerWidget())
+            m_viewTabs->cornerWidget()->setEnabled(index == 0);
+    });
 }
 
 QWidget* SimulatorPanel::buildCardTab()

@@ -73,6 +73,8 @@ private slots:
     void chooseLanguage(int index);
 
 private:
+    void buildControlTabs();
+    void buildViewTabs();
     QWidget* buildCardTab();
     QWidget* buildTraceCorner();
     QWidget* buildBottomRow();
