@@ -220,7 +220,8 @@ void tst_NetworkManagerSiblings::defaultProfile_data()
                       M::profile(QStringLiteral("Mid"), 3)}
         << QStringLiteral("High");
     QTest::newRow("a tie goes to the first listed")
-        << QJsonArray{M::profile(QStringLiteral("Second"), -2), M::profile(QStringLiteral("First"), 4),
+        << QJsonArray{M::profile(QStringLiteral("Second"), -2),
+                      M::profile(QStringLiteral("First"), 4),
                       M::profile(QStringLiteral("Third"), 4)}
         << QStringLiteral("First");
     QTest::newRow("none connects automatically")
@@ -254,13 +255,15 @@ void tst_NetworkManagerSiblings::setDefault_data()
     QTest::addColumn<int>("priority");   // its priority afterwards
 
     using M = NetworkManagerMock;
-    const QJsonArray twoAuto{M::profile(QStringLiteral("A"), 5), M::profile(QStringLiteral("B"), 10)};
+    const QJsonArray twoAuto{M::profile(QStringLiteral("A"), 5),
+                             M::profile(QStringLiteral("B"), 10)};
     QTest::newRow("below another: one above the highest")
         << twoAuto << QStringLiteral("A") << int(NmOk) << 0 << 11;
     QTest::newRow("already the default: nothing sent")
         << twoAuto << QStringLiteral("B") << int(NmOk) << -1 << 10;
     QTest::newRow("highest but not automatic: switched on, priority kept")
-        << QJsonArray{M::profile(QStringLiteral("A"), 20, false), M::profile(QStringLiteral("B"), 10)}
+        << QJsonArray{M::profile(QStringLiteral("A"), 20, false),
+                      M::profile(QStringLiteral("B"), 10)}
         << QStringLiteral("A") << int(NmOk) << 0 << 20;
     QTest::newRow("unknown name") << twoAuto << QStringLiteral("C") << int(NmUnknownProfile) << -1
                                   << 0;
@@ -483,7 +486,8 @@ void tst_NetworkManagerSiblings::changesReachModule()
 
     const QString path = connectionPath(0);
     if (change == QLatin1String("add"))
-        QVERIFY(!m_mock->addProfile(NetworkManagerMock::profile(QStringLiteral("Extra"))).isEmpty());
+        QVERIFY(!m_mock->addProfile(NetworkManagerMock::profile(QStringLiteral("Extra")))
+                     .isEmpty());
     else if (change == QLatin1String("remove"))
         QVERIFY(m_mock->removeProfile(path));
     else if (change == QLatin1String("rename"))
