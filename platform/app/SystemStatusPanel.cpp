@@ -10,6 +10,7 @@
 namespace {
 
 const int RefreshIntervalMs = 250;
+const int VisibleModems = 4;
 
 enum Column { IndexColumn, StateColumn, PortsColumn, FamiliesColumn, ModelColumn };
 
@@ -46,6 +47,8 @@ SystemStatusPanel::SystemStatusPanel(QWidget* parent)
                                             << QStringLiteral("Ports")
                                             << QStringLiteral("IP families")
                                             << QStringLiteral("Model"));
+    // Room for a few modems before the list scrolls.
+    m_modems->setMinimumHeight(fontMetrics().height() * (VisibleModems + 2));
     m_modems->setToolTip(QStringLiteral("The modems ModemManager knows; the page follows the "
                                         "one marked with *. Read-only."));
 
