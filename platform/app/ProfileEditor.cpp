@@ -13,12 +13,15 @@ ProfileEditor::ProfileEditor(NetConnectSettingSim* profiles, QWidget* parent)
     , m_profiles(profiles)
     , m_list(new QListWidget(this))
     , m_default(new QLabel(this))
-    , m_add(new QPushButton(QStringLiteral("Add"), this))
-    , m_remove(new QPushButton(QStringLiteral("Remove"), this))
-    , m_makeDefault(new QPushButton(QStringLiteral("Make default"), this))
+    , m_add(new QPushButton(QStringLiteral("&Add"), this))
+    , m_remove(new QPushButton(QStringLiteral("&Remove"), this))
+    , m_makeDefault(new QPushButton(QStringLiteral("Make de&fault"), this))
     , m_added(0)
 {
     m_list->setMaximumHeight(90);
+    m_list->setToolTip(QStringLiteral("The profiles the network-connection settings offer; "
+                                      "double-click a name to rename it."));
+    m_makeDefault->setToolTip(QStringLiteral("The selected profile becomes the default."));
     QHBoxLayout* buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
     buttons->addWidget(m_remove);
