@@ -9,7 +9,6 @@
 #include "ProfileEditor.h"
 #include "SiblingSet.h"
 #include "SimulatorPanel.h"
-#include "TraceLineModel.h"
 #include "TraceView.h"
 
 #include <QCheckBox>
