@@ -138,6 +138,16 @@ void DevSrvSystem::restart()
 #endif
 }
 
+bool DevSrvSystem::waitUntilAnswered(int timeoutMs)
+{
+#ifdef CONNECTMGR_DEVSRV_MODEMMANAGER
+    if (systemSelected())
+        return ModemManagerBackend::instance().waitUntilAnswered(timeoutMs);
+#endif
+    (void)timeoutMs;
+    return true;
+}
+
 void DevSrvSystem::stop()
 {
 #ifdef CONNECTMGR_DEVSRV_MODEMMANAGER

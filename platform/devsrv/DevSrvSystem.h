@@ -87,4 +87,9 @@ public:
     static void restart();
     // Leaves the bus; queries fail with ErrNoService until the next restart().
     static void stop();
+    // Waits until the back end has its first answer since it started (the modems, or why there
+    // are none) and has queued the event that goes with it, so that a following
+    // DevSrvSim::waitForDeliveries() covers that event. True at once when the system back end
+    // is not the selected one; false on timeout.
+    static bool waitUntilAnswered(int timeoutMs);
 };

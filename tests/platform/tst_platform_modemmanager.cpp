@@ -156,6 +156,8 @@ private slots:
     void unregisterWhileSignalsArrive();
     void backEndOnlyReads();
     void restartsInQuickSuccession();
+    void waitUntilAnsweredCoversTheFirstEvent_data();
+    void waitUntilAnsweredCoversTheFirstEvent();
 
 private:
     // Starts the back end on the session's bus and waits for the first fill's event.
@@ -530,6 +532,35 @@ void TestModemManagerBackend::restartsInQuickSuccession()
     clearDeliveries();
     DevSrvSystem::restart();
     QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:3:2:7")}, kWaitMs);
+}
+
+void TestModemManagerBackend::waitUntilAnsweredCoversTheFirstEvent_data()
+{
+    QTest::addColumn<bool>("service");
+    QTest::addColumn<QStringList>("delivered");
+    QTest::newRow("a modem") << true << QStringList{QStringLiteral("6011:3:2:7")};
+    QTest::newRow("no service") << false << QStringList();
+}
+
+// Without polling: once the wait returns, the first fill's event is queued, so waiting for the
+// deliveries shows it (a headless host relies on this before it looks at the page).
+void TestModemManagerBackend::waitUntilAnsweredCoversTheFirstEvent()
+{
+    QFETCH(bool, service);
+    QFETCH(QStringList, delivered);
+
+    Session session;
+    QVERIFY2(session.bus.start(), qPrintable(session.bus.errorString()));
+    if (service) {
+        QVERIFY2(session.mock.start(parameters({modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)})),
+                 qPrintable(session.mock.errorString()));
+    }
+    DevSrvSystem::restart();
+    QVERIFY(DevSrvSystem::waitUntilAnswered(kWaitMs));
+    QVERIFY(DevSrvSim::waitForDeliveries(kWaitMs));
+    QCOMPARE(deliveries(), delivered);
+    QCOMPARE(DevSrvSystem::snapshot().status,
+             service ? DevSrvSystem::Ready : DevSrvSystem::NoService);
 }
 
 QTEST_GUILESS_MAIN(TestModemManagerBackend)

@@ -3,6 +3,7 @@
 #include <ModemManager.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -50,6 +51,7 @@ void ModemCache::reset(const std::string& busAddress, int64_t pinnedIndex)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_status = DevSrvSystem::Starting;
+    m_answered = false;
     m_detail.clear();
     m_busAddress = busAddress;
     m_pinnedIndex = pinnedIndex;
@@ -59,12 +61,16 @@ void ModemCache::reset(const std::string& busAddress, int64_t pinnedIndex)
 
 void ModemCache::setStatus(DevSrvSystem::BusStatus status, const std::string& detail)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_status = status;
-    m_detail = detail;
-    if (status != DevSrvSystem::Ready)
-        m_modems.clear();
-    ++m_generation;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_status = status;
+        m_detail = detail;
+        if (status != DevSrvSystem::Ready)
+            m_modems.clear();
+        m_answered = status != DevSrvSystem::Starting;
+        ++m_generation;
+    }
+    m_answeredChanged.notify_all();
 }
 
 void ModemCache::replaceModems(const std::vector<DevSrvSystem::Modem>& modems)
@@ -76,6 +82,22 @@ void ModemCache::replaceModems(const std::vector<DevSrvSystem::Modem>& modems)
     for (const DevSrvSystem::Modem& modem : modems)
         m_modems[modem.index] = modem;
     ++m_generation;
+}
+
+void ModemCache::markAnswered()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answered = true;
+    }
+    m_answeredChanged.notify_all();
+}
+
+bool ModemCache::waitUntilAnswered(int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_answeredChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                      [this] { return m_answered; });
 }
 
 void ModemCache::putModem(const DevSrvSystem::Modem& modem)

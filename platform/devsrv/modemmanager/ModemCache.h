@@ -3,6 +3,7 @@
 #include "DevSrvSystem.h"
 #include "DeviceBackend.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -14,10 +15,15 @@ class ModemCache
 public:
     // Forgets everything: status Starting, no modems.
     void reset(const std::string& busAddress, int64_t pinnedIndex);
-    // A status other than Ready forgets the modems: without the service there are none.
+    // A status other than Ready forgets the modems: without the service there are none. Any
+    // status but Starting is an answer (see waitUntilAnswered).
     void setStatus(DevSrvSystem::BusStatus status, const std::string& detail = std::string());
-    // The service's modems as a whole; status Ready.
+    // The service's modems as a whole; status Ready. The answer is complete with
+    // markAnswered(), once its event is queued.
     void replaceModems(const std::vector<DevSrvSystem::Modem>& modems);
+    void markAnswered();
+    // Waits until the first answer after reset() is in; false on timeout.
+    bool waitUntilAnswered(int timeoutMs) const;
     void putModem(const DevSrvSystem::Modem& modem);
     // False when there was no such modem.
     bool removeModem(uint32_t index);
@@ -45,6 +51,8 @@ private:
     const DevSrvSystem::Modem* chosen() const;
 
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_answeredChanged;
+    bool m_answered = false;
     DevSrvSystem::BusStatus m_status = DevSrvSystem::Stopped;
     std::string m_detail;
     std::string m_busAddress;

@@ -42,6 +42,11 @@ DevSrvSystem::Snapshot ModemManagerBackend::snapshot() const
     return m_cache.snapshot();
 }
 
+bool ModemManagerBackend::waitUntilAnswered(int timeoutMs) const
+{
+    return m_cache.waitUntilAnswered(timeoutMs);
+}
+
 void ModemManagerBackend::restart()
 {
     std::lock_guard<std::mutex> lock(m_lifeMutex);

@@ -21,6 +21,7 @@ public:
     DevSrvSystem::Snapshot snapshot() const;
     void restart();
     void stop();
+    bool waitUntilAnswered(int timeoutMs) const;
 
     // The bus the system's libdbus would use: DBUS_SYSTEM_BUS_ADDRESS, else the standard
     // socket.

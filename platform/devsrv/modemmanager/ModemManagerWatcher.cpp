@@ -129,6 +129,7 @@ void ModemManagerWatcher::onManagedObjects(QDBusPendingCallWatcher* call)
     m_cache.replaceModems(ModemObjects::managedModems(objects));
     m_filled = true;
     raise(ZOLT_EVENT_DEV_CHANGE_6011);
+    m_cache.markAnswered();
 }
 
 void ModemManagerWatcher::onOwnerChanged(const QString& service, const QString& oldOwner,
