@@ -68,6 +68,7 @@ private slots:
     void traceViewTellsDebugFromWarning();
     void traceViewShortensPaths_data();
     void traceViewShortensPaths();
+    void traceViewElidesLongLines();
     void traceViewFiltersWarnings();
     void traceViewFollowsUnlessScrolledUp();
     void traceViewKeepsABoundedRing();
@@ -443,6 +444,21 @@ void tst_SimulatorPanel::traceViewShortensPaths()
     QCOMPARE(traces->shownLines(), QStringList("W " + shown));
     const QModelIndex row = traces->model()->index(0, 0);
     QCOMPARE(row.data(Qt::ToolTipRole).toString(), "W " + line);
+}
+
+// A long line is cut with an ellipsis at the view's edge: the view never scrolls sideways.
+void tst_SimulatorPanel::traceViewElidesLongLines()
+{
+    TraceView* traces = panel()->traces();
+    traces->clearLines();
+    const QString line = QStringLiteral("D ") + QString(600, QLatin1Char('x'));
+    QVERIFY(addTraces({line}));
+    QTRY_VERIFY(traces->visualRect(traces->model()->index(0, 0)).width() > 0);
+    QVERIFY(traces->fontMetrics().horizontalAdvance(line) > traces->viewport()->width());
+    QVERIFY(traces->visualRect(traces->model()->index(0, 0)).right()
+            <= traces->viewport()->rect().right());
+    QCOMPARE(traces->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(traces->model()->index(0, 0).data(Qt::ToolTipRole).toString(), line);
 }
 
 void tst_SimulatorPanel::traceViewFiltersWarnings()
