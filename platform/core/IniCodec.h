@@ -27,8 +27,8 @@ public:
     QSettings::Status parse(const QByteArray& text, Values* values, QString* error);
     // The text QSettings writes after setting the changes on top of the text, and its values.
     // FormatError when the text does not parse, AccessError when no scratch file can be made.
-    QSettings::Status merge(const QByteArray& text, const Values& changes, QByteArray* merged, Values* values,
-               QString* error);
+    QSettings::Status merge(const QByteArray& text, const Values& changes, QByteArray* merged,
+                            Values* values, QString* error);
 
 private:
     QSettings::Status run(const QByteArray& contents, const Values* changes, QByteArray* merged,

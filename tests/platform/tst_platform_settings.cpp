@@ -55,6 +55,11 @@ QHash<QString, QString> valuesInFile(const QString& path)
     return values;
 }
 
+QString fullKey(const QString& group, const QString& key)
+{
+    return group + QLatin1Char('/') + key;
+}
+
 // The test program started again with this option writes one value and exits at once.
 const char* const WriteAndExit = "--write-and-exit";
 const char* const WriteWithoutApplication = "--write-without-application";
@@ -233,6 +238,13 @@ void tst_SettingsStore::roundTrip()
     QCOMPARE(CommonUtils::GetSettings(group, key), QString());
     QVERIFY(HostPlatform::setSettingsFile(filePath()));
     QCOMPARE(CommonUtils::GetSettings(group, key), value);
+
+    // What the store wrote, it also writes again: its own file never reads as one to keep.
+    CommonUtils::SetSettings(QStringLiteral("Other"), QStringLiteral("key"), QStringLiteral("x"));
+    HostPlatform::syncSettings();
+    QVERIFY2(HostPlatform::settingsStatus() == QSettings::NoError,
+             qPrintable(HostPlatform::settingsProblem()));
+    QCOMPARE(valuesInFile(filePath()).value(fullKey(group, key)), value);
 }
 
 void tst_SettingsStore::nothingStoredReadsEmpty()
@@ -662,8 +674,10 @@ void tst_SettingsStore::staleTemporariesGoOnOpening()
 {
     const QString path = filePath(QStringLiteral("host.ini"));
     QVERIFY(writeBytes(path, QByteArray("[Connect]\ntype=RAS\n")));
-    const QStringList stale = {QStringLiteral("host.ini.AbCdEf"), QStringLiteral("host.ini.x1Y2z3")};
-    const QStringList kept = {QStringLiteral("host.ini.backup"), QStringLiteral("other.ini.AbCdEf"),
+    const QStringList stale = {QStringLiteral("host.ini.AbCdEf"),
+                               QStringLiteral("host.ini.x1Y2z3")};
+    const QStringList kept = {QStringLiteral("host.ini.backup"),
+                              QStringLiteral("other.ini.AbCdEf"),
                               QStringLiteral("host.ini.AbCdEfG"), QStringLiteral("host.ini")};
     for (const QString& name : stale + kept)
         QVERIFY(name == QLatin1String("host.ini") || writeBytes(filePath(name), "partial"));
