@@ -530,6 +530,12 @@ void tst_NetworkManagerSiblings::serviceAbsentThenBack()
     QCOMPARE(profiles(&result), QStringList());
     QCOMPARE(result, int(NmNotRunning));
     QVERIFY(!dialup()->IsDialupActive());
+
+    // Restarted with other connections: the new ones, nothing of the old.
+    QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Roaming"))}));
+    QTRY_COMPARE(profiles(), QStringList{QStringLiteral("Roaming")});
+    QVERIFY(!dialup()->IsDialupActive());
+    QCOMPARE(m_set->status(), QString());
 }
 
 // A refresh that does not answer in time leaves the last known profiles in place, says so, and

@@ -37,6 +37,7 @@ NetworkManagerSiblings::NetworkManagerSiblings(QObject* parent)
 NetworkManagerSiblings::~NetworkManagerSiblings()
 {
     if (m_thread.isRunning()) {
+        m_exchange.requestStop();
         QMetaObject::invokeMethod(m_worker, "stop", Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();

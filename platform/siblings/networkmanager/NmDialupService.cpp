@@ -3,6 +3,8 @@
 #include "NetworkManagerSiblings.h"
 #include "NotifyCodes.h"
 
+#include <new>
+
 NmDialupService::NmDialupService(NetworkManagerSiblings* siblings)
     : m_siblings(siblings)
 {
@@ -10,7 +12,7 @@ NmDialupService::NmDialupService(NetworkManagerSiblings* siblings)
 
 bool NmDialupService::IsDialupActive()
 {
-    return m_siblings->snapshot().isActive(QString());
+    return IsConnectionActive(QString());
 }
 
 int NmDialupService::DialupOp2()
@@ -25,14 +27,23 @@ int NmDialupService::DialupOp3()
 
 bool NmDialupService::IsConnectionActive(const QString& name)
 {
-    return m_siblings->snapshot().isActive(name);
+    try {
+        return m_siblings->snapshot().isActive(name);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 int NmDialupService::Notify(int code, void* pParam1, void* pParam2)
 {
     Q_UNUSED(pParam1);
     Q_UNUSED(pParam2);
-    if (code == NTF_PROFILES_UPDATED)
+    if (code != NTF_PROFILES_UPDATED)
+        return 0;
+    try {
         m_siblings->applyStoredIpType();
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
     return 0;
 }

@@ -63,3 +63,13 @@ bool NmExchange::waitFor(const std::shared_ptr<NmRequest>& request, int timeoutM
     *message = request->message;
     return true;
 }
+
+void NmExchange::requestStop()
+{
+    m_stopping.store(true);
+}
+
+bool NmExchange::stopping() const
+{
+    return m_stopping.load();
+}

@@ -3,6 +3,7 @@
 #include "NmRequest.h"
 #include "NmSnapshot.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -26,9 +27,14 @@ public:
     bool waitFor(const std::shared_ptr<NmRequest>& request, int timeoutMs, int* result,
                  QString* message) const;
 
+    // Set before the back end is stopped: its calls give up at once instead of waiting.
+    void requestStop();
+    bool stopping() const;
+
 private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     NmSnapshot m_latest;
     std::deque<std::shared_ptr<NmRequest>> m_pending;
+    std::atomic<bool> m_stopping{false};
 };

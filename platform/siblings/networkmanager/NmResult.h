@@ -10,5 +10,6 @@ enum NmResult {
     NmRefused = 0x304,          // the service refused the change (permission, invalid setting)
     NmPriorityExhausted = 0x305,// another connection already has the highest priority there is
     NmBadIpType = 0x306,        // the stored IP type is none of "0", "2", "3"
-    NmNoDefault = 0x307         // no gsm connection is the default
+    NmNoDefault = 0x307,        // no gsm connection is the default
+    NmOutOfMemory = 0x308       // the answer could not be built
 };

@@ -13,6 +13,8 @@
 #include <QDBusVariant>
 #include <QTimer>
 
+#include <new>
+
 namespace {
 
 const int kRetryAfterSlowMs = 1000;
@@ -93,13 +95,19 @@ void NmWorker::scheduleRefresh()
         m_refreshTimer->start();
 }
 
+// No exception leaves the thread's event loop; a request that meets one gets a result.
 void NmWorker::processRequests()
 {
     while (std::shared_ptr<NmRequest> request = m_exchange->take()) {
         QString message;
-        const int result = request->kind == NmRequest::SetDefault
-                               ? setDefault(request->argument, &message)
-                               : applyIpType(request->argument, &message);
+        int result = NmOutOfMemory;
+        try {
+            result = request->kind == NmRequest::SetDefault
+                         ? setDefault(request->argument, &message)
+                         : applyIpType(request->argument, &message);
+        } catch (const std::bad_alloc&) {
+            message = QStringLiteral("Out of memory while changing NetworkManager's connection.");
+        }
         m_exchange->finish(request, result, message);
     }
 }
@@ -137,7 +145,11 @@ void NmWorker::propertiesChanged(const QString& interface, const QVariantMap& ch
 
 void NmWorker::refresh()
 {
-    refreshNow();
+    try {
+        refreshNow();
+    } catch (const std::bad_alloc&) {
+        m_retryTimer->start();
+    }
 }
 
 void NmWorker::subscribe()
@@ -162,6 +174,8 @@ QDBusMessage NmWorker::call(const QString& path, const char* interface, const ch
 {
     QDBusMessage message = QDBusMessage::createMethodCall(text(NM_DBUS_SERVICE), path,
                                                           text(interface), text(method));
+    if (m_exchange->stopping())
+        return message.createErrorReply(QDBusError::Disconnected, QStringLiteral("stopping"));
     message.setArguments(arguments);
     return m_bus.call(message, QDBus::Block, NmNames::CallTimeoutMs);
 }
