@@ -338,9 +338,11 @@ void tst_rel_badinput::dialTypes_data()
     QTest::addColumn<int>("dialType");
     QTest::addColumn<bool>("ipType");
     QTest::addColumn<QString>("saved");
-    const int odd[] = {0, 3, 5, 6, 8, -1, -7, INT_MAX, INT_MIN};
+    const int odd[] = {0, 3, 5, 6, 8, -7, INT_MAX, INT_MIN};
     for (int type : odd)
         QTest::addRow("type %d", type) << type << false << QStringLiteral("0");
+    // None known: the stored "2" stays.
+    QTest::newRow("type -1 (none known)") << -1 << false << QStringLiteral("2");
     QTest::newRow("type 1") << 1 << false << QStringLiteral("0");
     QTest::newRow("type 2") << 2 << false << QStringLiteral("2");
     QTest::newRow("type 4") << 4 << false << QStringLiteral("3");
@@ -364,7 +366,8 @@ void tst_rel_badinput::dialTypes()
     QVERIFY(session.save());
     QCOMPARE(CommonUtils::GetSettings(IpGroup, IpType), saved);
     const QStringList odd = trace.linesContaining(QStringLiteral("didn't support duiaip"));
-    const bool known = dialType == 1 || dialType == 2 || dialType == 4 || dialType == 7;
+    const bool known =
+        dialType == -1 || dialType == 1 || dialType == 2 || dialType == 4 || dialType == 7;
     QCOMPARE(odd.size(), known ? 0 : 1);
 }
 
