@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "DevSrvSim.h"
+#include "DevSrvSystem.h"
 #include "HostApp.h"
 #include "HostSettingsDialog.h"
 #include "NotifyCodes.h"
@@ -497,11 +498,12 @@ QString ScriptRunner::press(QPushButton* button, const QString& name, bool repor
 }
 
 // Lets what the action queued (device events, the page's reactions, the store's write, the
-// Apply button's state) happen before the next line looks.
+// Apply button's state) happen before the next line looks. The system platform's first answer
+// comes from the bus, with an event of its own that the deliveries then cover.
 void ScriptRunner::settle()
 {
-    if (m_simulated)
-        DevSrvSim::waitForDeliveries(DeliveryTimeoutMs);
+    DevSrvSystem::waitUntilAnswered(DeliveryTimeoutMs);
+    DevSrvSim::waitForDeliveries(DeliveryTimeoutMs);
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
