@@ -17,6 +17,8 @@ Parameters (JSON):
                     defaults (type gsm, ipv4 auto, ipv6 ignore); a password is a secret
   "active": [{"connection": 0, "state": 2}, ...]   -- index into "connections"
   "refuse": "org.freedesktop.NetworkManager.Settings.PermissionDenied"   -- every Update fails
+  "deny": true   -- ListConnections is refused with AccessDenied, as the bus does for a caller
+                    its policy does not allow
 
 Control methods on org.freedesktop.DBus.Mock of the manager object:
   AddProfile(s json) -> o            -- one entry like those of "connections"
@@ -73,6 +75,7 @@ class Service:  # pylint: disable=too-few-public-methods
         self.next_connection = 0
         self.next_active = 0
         self.manager = None
+        self.deny = False
         self.settings = None
 
 
@@ -264,6 +267,7 @@ def load(mock, parameters):
     global SERVICE  # pylint: disable=global-statement
     SERVICE = Service()
     SERVICE.refuse = parameters.get('refuse', '')
+    SERVICE.deny = bool(parameters.get('deny', False))
     SERVICE.manager = mock
     mock.AddProperties(MAIN_IFACE, {
         'Version': dbus.String('1.42.4-mock'),
@@ -293,6 +297,9 @@ def load(mock, parameters):
 
 def list_connections():
     stall()
+    if SERVICE.deny:
+        raise dbus.exceptions.DBusException('Rejected send message',
+                                            name='org.freedesktop.DBus.Error.AccessDenied')
     return connections()
 
 

@@ -74,6 +74,7 @@ private slots:
     void changesReachModule_data();
     void changesReachModule();
     void serviceAbsentThenBack();
+    void readingRefused();
     void stalledServiceAnswersFromLastKnown();
 
 private:
@@ -536,6 +537,24 @@ void tst_NetworkManagerSiblings::serviceAbsentThenBack()
     QTRY_COMPARE(profiles(), QStringList{QStringLiteral("Roaming")});
     QVERIFY(!dialup()->IsDialupActive());
     QCOMPARE(m_set->status(), QString());
+}
+
+void tst_NetworkManagerSiblings::readingRefused()
+{
+    QVERIFY(m_mock->start(QStringLiteral("{\"deny\": true, \"connections\": [{\"id\": \"A\"}]}")));
+    startSiblings();
+
+    int result = 0;
+    QCOMPARE(profiles(&result), QStringList());
+    QCOMPARE(result, int(NmRefused));
+    currentDefault(&result);
+    QCOMPARE(result, int(NmRefused));
+    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("A")), int(NmRefused));
+    QVERIFY2(m_set->status().contains(QLatin1String("refused to list"))
+                 && m_set->status().contains(QLatin1String("AccessDenied")),
+             qPrintable(m_set->status()));
+    QVERIFY(m_set->system()->lastProblem().contains(QLatin1String("refused to list")));
+    QCOMPARE(m_mock->updates(), QStringList());
 }
 
 // A refresh that does not answer in time leaves the last known profiles in place, says so, and

@@ -75,7 +75,8 @@ NmSnapshot::DefaultPlan NmSnapshot::planDefault(const QString& id) const
 {
     DefaultPlan plan;
     if (service != Running) {
-        plan.result = NmNotRunning;
+        plan.result = service == Denied ? NmRefused : service == Unknown ? NmNoAnswer
+                                                                         : NmNotRunning;
         return plan;
     }
     plan.index = indexForId(id);

@@ -40,6 +40,16 @@ QString noAnswerText()
     return QStringLiteral("NetworkManager did not answer within 2 s");
 }
 
+// Why a change cannot be made from this snapshot.
+QString unavailableText(const NmSnapshot& snapshot)
+{
+    if (snapshot.stale || snapshot.service == NmSnapshot::Unknown)
+        return noAnswerText();
+    if (snapshot.service == NmSnapshot::Denied)
+        return QStringLiteral("NetworkManager refused to list the connections");
+    return QStringLiteral("NetworkManager is not running");
+}
+
 } // namespace
 
 NmWorker::NmWorker(NmExchange* exchange, const QString& busAddress)
@@ -341,8 +351,8 @@ int NmWorker::setDefault(const QString& id, QString* message)
                        .arg(NmNames::AutoconnectPriorityMax).arg(id);
         return plan.result;
     default:
-        *message = QStringLiteral("NetworkManager is not running; the default profile could not "
-                                  "be set.");
+        *message = unavailableText(m_snapshot) + QStringLiteral("; the default profile could "
+                                                                "not be set.");
         return plan.result;
     }
     if (!plan.needsUpdate)
@@ -365,10 +375,7 @@ int NmWorker::applyIpType(const QString& ipType, QString* message)
     }
     refreshNow();
     if (m_snapshot.service != NmSnapshot::Running || m_snapshot.stale) {
-        *message = m_snapshot.stale
-                       ? noAnswerText() + QStringLiteral("; the IP type was not applied.")
-                       : QStringLiteral("NetworkManager is not running; the IP type was not "
-                                        "applied.");
+        *message = unavailableText(m_snapshot) + QStringLiteral("; the IP type was not applied.");
         return m_snapshot.stale ? NmNoAnswer : NmNotRunning;
     }
     const int index = m_snapshot.defaultIndex();
