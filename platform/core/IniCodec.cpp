@@ -32,11 +32,14 @@ QSettings::Status IniCodec::run(const QByteArray& contents, const Values* change
     // QSettings reads past a byte-order mark but reports a FormatError when it rewrites a file
     // that has one; the mark says nothing that the rewrite would lose.
     const QByteArray text = contents.startsWith("\xEF\xBB\xBF") ? contents.mid(3) : contents;
-    const QString path = nextScratchPath(error);
-    if (path.isEmpty())
+    // A folder for this call alone: a process killed between two writes leaves none behind.
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/connectmgr-ini-XXXXXX"));
+    if (!scratch.isValid()) {
+        *error = QStringLiteral("its contents cannot be prepared (%1)").arg(scratch.errorString());
         return QSettings::AccessError;
+    }
+    const QString path = scratch.filePath(QStringLiteral("%1.ini").arg(m_next++));
     if (!text.isEmpty() && !SettingsFileIo::writeScratch(path, text, error)) {
-        removeScratch(path);
         return QSettings::AccessError;
     }
     QSettings::Status status = QSettings::NoError;
@@ -53,7 +56,6 @@ QSettings::Status IniCodec::run(const QByteArray& contents, const Values* change
     }
     if (status == QSettings::NoError && merged)
         status = readBack(path, *values, merged, error);
-    removeScratch(path);
     return status;
 }
 
@@ -92,21 +94,6 @@ QSettings::Status IniCodec::readBack(const QString& path, const Values& expected
     return QSettings::NoError;
 }
 
-QString IniCodec::nextScratchPath(QString* error)
-{
-    if (!m_scratch) {
-        m_scratch.reset(new QTemporaryDir(QDir::tempPath()
-                                          + QStringLiteral("/connectmgr-ini-XXXXXX")));
-    }
-    if (!m_scratch->isValid()) {
-        *error = QStringLiteral("its contents cannot be prepared (%1)")
-                     .arg(m_scratch->errorString());
-        m_scratch.reset();
-        return QString();
-    }
-    return m_scratch->filePath(QStringLiteral("%1.ini").arg(m_next++));
-}
-
 IniCodec::Values IniCodec::valuesOf(const QSettings& settings)
 {
     Values values;
@@ -119,10 +106,4 @@ IniCodec::Values IniCodec::valuesOf(const QSettings& settings)
                                : stored.toString());
     }
     return values;
-}
-
-void IniCodec::removeScratch(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral(".lock"));
 }

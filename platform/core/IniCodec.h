@@ -5,10 +5,6 @@
 #include <QSettings>
 #include <QString>
 
-#include <memory>
-
-class QTemporaryDir;
-
 // QSettings' own INI format, applied to texts in memory: the text goes through a file of a
 // private scratch folder, so that what is read and written is exactly what QSettings makes of
 // the real file, while the real file itself is read and replaced only by the store. Each text
@@ -37,10 +33,7 @@ private:
                                    QString* error);
     QSettings::Status readBack(const QString& path, const Values& expected, QByteArray* merged,
                                QString* error);
-    QString nextScratchPath(QString* error);
     static Values valuesOf(const QSettings& settings);
-    static void removeScratch(const QString& path);
 
-    std::unique_ptr<QTemporaryDir> m_scratch;
     quint64 m_next;
 };
