@@ -387,7 +387,7 @@ void SimulatorPanel::balanceSplitter()
     m_splitter->setSizes({controls, total - controls});
 }
 
-// The tab bar and frame, and the tallest tab's contents without scrolling.
+// The tab bar and frame, and the tallest tab's contents at the size they ask for.
 int SimulatorPanel::controlsHeightWanted() const
 {
     int contents = 0;
@@ -398,8 +398,7 @@ int SimulatorPanel::controlsHeightWanted() const
             continue;
         overhead = qMin(overhead, m_controlTabs->minimumSizeHint().height()
                                       - area->minimumSizeHint().height());
-        contents = qMax(contents, area->widget()->minimumSizeHint().height()
-                                      + 2 * area->frameWidth());
+        contents = qMax(contents, area->widget()->sizeHint().height() + 2 * area->frameWidth());
     }
     return overhead + contents;
 }
