@@ -461,6 +461,10 @@ void tst_HostSettingsDialog::hostTextsInEveryLanguage()
     for (QWidget* control : QList<QWidget*>{dialog->okButton(), dialog->applyButton(),
                                             dialog->cancelButton(), dialog->pageList()})
         QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName()));
+    const bool englishTip = dialog->cancelButton()->toolTip()
+                            == QLatin1String("Discard the changes since the last save and close "
+                                             "the dialog (Escape)");
+    QCOMPARE(englishTip, language == QLatin1String("en"));
 
     QTest::keyClick(m_app->probe().profileBox(), Qt::Key_Down);
     QTRY_VERIFY(dialog->applyButton()->isEnabled());
