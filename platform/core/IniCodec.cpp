@@ -45,18 +45,45 @@ QSettings::Status IniCodec::run(const QByteArray& contents, const Values* change
     QSettings::Status status = QSettings::NoError;
     {
         QSettings settings(path, QSettings::IniFormat);
+        readAsUtf8(settings);
         if (settings.status() != QSettings::NoError) {
             status = QSettings::FormatError;
             *error = QStringLiteral("it cannot be parsed");
         } else {
             *values = valuesOf(settings);
-            if (changes)
+            if (changes) {
+                writeEscaped(settings);
                 status = apply(settings, *changes, values, error);
+            }
         }
     }
     if (status == QSettings::NoError && merged)
         status = readBack(path, *values, merged, error);
     return status;
+}
+
+// Qt 6 reads and writes the text of an INI file as UTF-8; Qt 5 reads bytes outside ASCII as
+// Latin-1 unless it is given a codec. Both builds read UTF-8, so that each reads what the other
+// wrote. QSettings parses a file's sections when they are first read, with the codec set then.
+void IniCodec::readAsUtf8(QSettings& settings)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    settings.setIniCodec("UTF-8");
+#else
+    Q_UNUSED(settings);
+#endif
+}
+
+// Qt 5 writes through a UTF-8 codec one UTF-16 unit at a time and so drops every character
+// outside the Basic Multilingual Plane; without a codec it writes \x escapes, which every
+// build reads the same, earlier ones too. Called once every section has been read.
+void IniCodec::writeEscaped(QSettings& settings)
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    settings.setIniCodec(static_cast<QTextCodec*>(nullptr));
+#else
+    Q_UNUSED(settings);
+#endif
 }
 
 QSettings::Status IniCodec::apply(QSettings& settings, const Values& changes, Values* values,

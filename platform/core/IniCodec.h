@@ -8,7 +8,8 @@
 // QSettings' own INI format, applied to texts in memory: the text goes through a file of a
 // private scratch folder, so that what is read and written is exactly what QSettings makes of
 // the real file, while the real file itself is read and replaced only by the store. Each text
-// gets a file name of its own: QSettings caches files by name, size and time stamp.
+// gets a file name of its own: QSettings caches files by name, size and time stamp. Texts read
+// as UTF-8, \x escapes included, in the Qt 5 and the Qt 6 build alike.
 class IniCodec
 {
 public:
@@ -29,6 +30,8 @@ public:
 private:
     QSettings::Status run(const QByteArray& contents, const Values* changes, QByteArray* merged,
                           Values* values, QString* error);
+    static void readAsUtf8(QSettings& settings);
+    static void writeEscaped(QSettings& settings);
     static QSettings::Status apply(QSettings& settings, const Values& changes, Values* values,
                                    QString* error);
     QSettings::Status readBack(const QString& path, const Values& expected, QByteArray* merged,

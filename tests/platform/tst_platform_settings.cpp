@@ -116,6 +116,8 @@ private slots:
     void valuesSurviveTheProcess_data();
     void valuesSurviveTheProcess();
     void handWrittenFileOpens();
+    void filesOfEitherQtRead_data();
+    void filesOfEitherQtRead();
 
     void unusableFileIsRefusedAndKept_data();
     void unusableFileIsRefusedAndKept();
@@ -384,6 +386,42 @@ void tst_SettingsStore::handWrittenFileOpens()
              QStringLiteral("RAS"));
     QCOMPARE(CommonUtils::GetSettings(QStringLiteral("connectionsetting"), QStringLiteral("IpType")),
              QStringLiteral("2"));
+}
+
+void tst_SettingsStore::filesOfEitherQtRead_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    const QByteArray utf8("Verbindung \xC3\xBC" "ber \xE8\xBF\x9E\xE6\x8E\xA5 \xF0\x9F\x93\xB6");
+    QTest::newRow("UTF-8, as Qt 6 writes it") << "[Connect]\nname=" + utf8 + "\ntype=RAS\n";
+    QTest::newRow("escapes, as Qt 5 writes them")
+        << QByteArray("[Connect]\nname=Verbindung \\xfc\\x62\\x65r \\x8fde\\x63a5 "
+                      "\\xd83d\\xdcf6\ntype=RAS\n");
+    QTest::newRow("UTF-8 after a byte-order mark")
+        << "\xEF\xBB\xBF[Connect]\r\nname=" + utf8 + "\r\ntype=RAS\r\n";
+}
+
+// A file written by the Qt 5 or the Qt 6 build reads the same in either, and what this build
+// writes back reads the same again, here and in a QSettings of its own Qt without a codec, the
+// way the other build and earlier versions read it.
+void tst_SettingsStore::filesOfEitherQtRead()
+{
+    QFETCH(QByteArray, contents);
+    const QString name = QStringLiteral("Verbindung über 连接 \U0001F4F6");
+    const QString path = filePath(QStringLiteral("either.ini"));
+    QVERIFY(writeBytes(path, contents));
+    QVERIFY(HostPlatform::setSettingsFile(path));
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("name")), name);
+
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
+    QVERIFY2(HostPlatform::settingsStatus() == QSettings::NoError,
+             qPrintable(HostPlatform::settingsProblem()));
+    QVERIFY(readBytes(path) != contents);
+    QVERIFY(HostPlatform::setSettingsFile(filePath(QStringLiteral("other.ini"))));
+    QVERIFY(HostPlatform::setSettingsFile(path));
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("name")), name);
+    QCOMPARE(valuesInFile(path).value(QStringLiteral("Connect/name")), name);
 }
 
 void tst_SettingsStore::unusableFileIsRefusedAndKept_data()
