@@ -4,11 +4,35 @@
 #include "SettingsStore.h"
 #include "Translations.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <atomic>
 
+#include <dlfcn.h>
+
 namespace {
+
 std::atomic<bool> s_containerAvailable{true};
+
+// The folder of this library's file as the dynamic linker found it, wherever the build or
+// the installed prefix was put.
+QString libraryFolder()
+{
+    static const char anchor = 0;
+    Dl_info info;
+    if (dladdr(&anchor, &info) == 0 || !info.dli_fname)
+        return QString();
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
+
+QString folderBeside(const QString& folder, const char* relative)
+{
+    return QDir::cleanPath(folder + QLatin1Char('/') + QLatin1String(relative));
+}
+
+} // namespace
 
 bool HostPlatform::setSettingsFile(const QString& path)
 {
@@ -68,5 +92,11 @@ QString HostPlatform::language()
 
 QString HostPlatform::defaultTranslationsFolder()
 {
-    return QStringLiteral(CONNECTMGR_QM_DIR);
+    const QString folder = libraryFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QString installed = folderBeside(folder, CONNECTMGR_INSTALLED_QM_DIR);
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return folderBeside(folder, "../translations");
 }

@@ -54,6 +54,7 @@ public:
     // Returns false if no file was found for the language; texts then come back as their keys.
     static bool setLanguage(const QString& language, const QString& qmFolder);
     static QString language();
-    // The folder of compiled translations next to the built libraries.
+    // The folder of compiled translations, found from where this library is at run time: the
+    // translations folder of the installed prefix, or else the one of the build.
     static QString defaultTranslationsFolder();
 };
