@@ -113,6 +113,7 @@ BenchCase save(BenchPlatform& platform)
 {
     BenchCase c;
     c.name = QStringLiteral("save");
+    c.iterations = BenchData::SaveIterations;
     c.setUp = [&platform]() { startPage(platform); };
     c.before = [&platform]() {
         show(platform);

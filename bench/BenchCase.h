@@ -14,4 +14,7 @@ struct BenchCase
     std::function<void()> region;
     std::function<void()> after;
     std::function<void()> tearDown;
+    // A fixed number of iterations for a case whose work outside the region (a save's write to
+    // the disk) is far dearer than the region itself; 0: as many as the minimum time asks for.
+    int iterations = 0;
 };

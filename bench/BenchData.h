@@ -25,6 +25,9 @@ inline QString defaultOf(const QStringList& profiles)
     return profiles.isEmpty() ? QString() : profiles.at(profiles.size() / 2);
 }
 
+// Iterations of a save per repetition: each is followed by the store's write to the disk.
+const int SaveIterations = 2000;
+
 // The page's rectangle in the host's container.
 inline QRect pageRect()
 {

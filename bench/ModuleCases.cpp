@@ -85,6 +85,7 @@ BenchCase save(BenchPlatform& platform)
 {
     BenchCase c;
     c.name = QStringLiteral("save");
+    c.iterations = BenchData::SaveIterations;
     c.setUp = startModule;
     c.before = [&platform]() {
         show(platform);

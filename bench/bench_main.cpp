@@ -69,10 +69,13 @@ const int SideCount = 4;
 
 void registerCase(const BenchCase& c, const char* side)
 {
-    benchmark::RegisterBenchmark((c.name + QLatin1Char('/') + QLatin1String(side)).toLatin1().constData(),
-                                 [c](benchmark::State& state) { runIterations(state, c); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMicrosecond);
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+        (c.name + QLatin1Char('/') + QLatin1String(side)).toLatin1().constData(),
+        [c](benchmark::State& state) { runIterations(state, c); });
+    b->UseManualTime()->Unit(benchmark::kMicrosecond);
+    if (c.iterations > 0) {
+        b->Iterations(c.iterations);
+    }
 }
 
 struct ProcessHost
