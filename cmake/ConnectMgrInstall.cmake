@@ -10,6 +10,12 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# Built files name no folder of this machine: the paths the compiler records (__FILE__ in Qt's
+# message contexts and slot locations, the debug information) are relative to the source and
+# build folders, as in a distribution's package.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                    -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+
 # The plug-in folder of the chosen Qt, relative to its prefix (lib/<arch>/qt5/plugins on Debian).
 function(connectmgr_qt_plugin_folder out)
     if(CONNECTMGR_QT_MAJOR STREQUAL "6")

@@ -1,6 +1,6 @@
 // Loads the installed module as a host does and shows its page: the installed loader accepts
 // it, the module reaches the installed host libraries (never a build folder's) and the
-// installed translations.
+// installed translations, which the host core library finds by itself.
 #include <CommonUtils.h>
 #include <HostPlatform.h>
 #include <IBasePlugin.h>
@@ -75,6 +75,11 @@ int main(int argc, char** argv)
           QStringLiteral("no settings file"));
     check(HostPlatform::setLanguage(QStringLiteral("de"), QStringLiteral(INSTALLED_TRANSLATIONS)),
           QStringLiteral("no German translation in %1").arg(INSTALLED_TRANSLATIONS));
+    // The installed core library finds the installed translations from its own file.
+    const QString translations = HostPlatform::defaultTranslationsFolder();
+    check(QDir(translations).canonicalPath()
+              == QDir(QStringLiteral(INSTALLED_TRANSLATIONS)).canonicalPath(),
+          QStringLiteral("default translations folder %1").arg(translations));
     CommonUtils::SetSettings(QStringLiteral("ConnectionSetting"), QStringLiteral("load"),
                              QStringLiteral("true"));
 
