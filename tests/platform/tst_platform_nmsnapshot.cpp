@@ -1,3 +1,4 @@
+#include "NmResult.h"
 #include "NmSnapshot.h"
 
 #include <QtTest>
@@ -12,6 +13,8 @@ class tst_NmSnapshot : public QObject
 private slots:
     void notifiedChanges_data();
     void notifiedChanges();
+    void planDefault_data();
+    void planDefault();
 
 private:
     static NmSnapshot running();
@@ -94,6 +97,50 @@ void tst_NmSnapshot::notifiedChanges()
 
     QCOMPARE(after.profilesDiffer(before), profiles);
     QCOMPARE(after.activityDiffers(before), activity);
+}
+
+// Which change SetDefaultProfile makes from a snapshot, and that it makes none from one that is
+// stale: the priorities it would outbid may have changed meanwhile.
+void tst_NmSnapshot::planDefault_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("priority");
+    QTest::addColumn<bool>("needsUpdate");
+
+    QTest::newRow("already the default") << "current" << "Internet" << int(NmOk) << 5 << false;
+    QTest::newRow("outbids the default") << "current" << "Business" << int(NmOk) << 6 << true;
+    QTest::newRow("unknown id") << "current" << "Office" << int(NmUnknownProfile) << 0 << false;
+    QTest::newRow("stale, already the default")
+        << "stale" << "Internet" << int(NmNoAnswer) << 0 << false;
+    QTest::newRow("stale, would outbid") << "stale" << "Business" << int(NmNoAnswer) << 0 << false;
+    QTest::newRow("service gone") << "absent" << "Internet" << int(NmNotRunning) << 0 << false;
+    QTest::newRow("listing refused") << "denied" << "Internet" << int(NmRefused) << 0 << false;
+}
+
+void tst_NmSnapshot::planDefault()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, id);
+    QFETCH(int, result);
+    QFETCH(int, priority);
+    QFETCH(bool, needsUpdate);
+    NmSnapshot snapshot = running();
+    snapshot.stale = condition == QLatin1String("stale");
+    if (condition == QLatin1String("absent"))
+        snapshot.service = NmSnapshot::Absent;
+    else if (condition == QLatin1String("denied"))
+        snapshot.service = NmSnapshot::Denied;
+
+    const NmSnapshot::DefaultPlan plan = snapshot.planDefault(id);
+    QCOMPARE(plan.result, result);
+    if (result == NmOk) {
+        QCOMPARE(plan.priority, priority);
+        QCOMPARE(plan.needsUpdate, needsUpdate);
+    } else {
+        QVERIFY(!plan.needsUpdate);
+    }
 }
 
 QTEST_MAIN(tst_NmSnapshot)

@@ -74,6 +74,11 @@ int NmSnapshot::indexForId(const QString& id) const
 NmSnapshot::DefaultPlan NmSnapshot::planDefault(const QString& id) const
 {
     DefaultPlan plan;
+    // Priorities read before the service stopped answering may no longer be the ones it has.
+    if (stale) {
+        plan.result = NmNoAnswer;
+        return plan;
+    }
     if (service != Running) {
         plan.result = service == Denied ? NmRefused : service == Unknown ? NmNoAnswer
                                                                          : NmNotRunning;

@@ -43,6 +43,7 @@ public:
     // The connection that SetDefaultProfile(id) changes: the default if it has that id, else the
     // first listed with it.
     int indexForId(const QString& id) const;
+    // Nothing is planned from a snapshot that is stale or has no service to change.
     DefaultPlan planDefault(const QString& id) const;
 
     // Whatever the page shows of the profiles (names, order, default) differs.

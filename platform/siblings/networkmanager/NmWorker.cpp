@@ -40,6 +40,26 @@ QString noAnswerText()
     return QStringLiteral("NetworkManager did not answer within 2 s");
 }
 
+// The bus signals the worker follows; the same table unsubscribes, so that no signal hook of
+// the connection is left naming the worker once it is gone.
+struct Subscription
+{
+    const char* path;   // nullptr: every object of the service
+    const char* interface;
+    const char* signal;
+    const char* slot;
+};
+
+const Subscription kSubscriptions[] = {
+    {NM_DBUS_PATH_SETTINGS, NM_DBUS_INTERFACE_SETTINGS, "NewConnection", SLOT(scheduleRefresh())},
+    {NM_DBUS_PATH_SETTINGS, NM_DBUS_INTERFACE_SETTINGS, "ConnectionRemoved",
+     SLOT(scheduleRefresh())},
+    {nullptr, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Updated", SLOT(scheduleRefresh())},
+    {nullptr, NM_DBUS_INTERFACE_ACTIVE_CONNECTION, "StateChanged", SLOT(scheduleRefresh())},
+    {nullptr, NmNames::PropertiesInterface, "PropertiesChanged",
+     SLOT(propertiesChanged(QString,QVariantMap,QStringList))},
+};
+
 // Why a change cannot be made from this snapshot.
 QString unavailableText(const NmSnapshot& snapshot)
 {
@@ -93,10 +113,13 @@ void NmWorker::stop()
         m_refreshTimer->stop();
     if (m_retryTimer)
         m_retryTimer->stop();
+    unsubscribe();
     delete m_watcher;
     m_watcher = nullptr;
-    m_bus = QDBusConnection(QString());
+    // Closed while m_bus still holds it: QtDBus deletes the connection later on its own thread
+    // and walks its signal hooks again there, after this worker may be gone. None may be left.
     QDBusConnection::disconnectFromBus(m_connectionName);
+    m_bus = QDBusConnection(QString());
 }
 
 void NmWorker::scheduleRefresh()
@@ -164,19 +187,20 @@ void NmWorker::refresh()
 
 void NmWorker::subscribe()
 {
-    const QString service = text(NM_DBUS_SERVICE);
-    const QString settings = text(NM_DBUS_PATH_SETTINGS);
-    m_bus.connect(service, settings, text(NM_DBUS_INTERFACE_SETTINGS),
-                  QStringLiteral("NewConnection"), this, SLOT(scheduleRefresh()));
-    m_bus.connect(service, settings, text(NM_DBUS_INTERFACE_SETTINGS),
-                  QStringLiteral("ConnectionRemoved"), this, SLOT(scheduleRefresh()));
-    m_bus.connect(service, QString(), text(NM_DBUS_INTERFACE_SETTINGS_CONNECTION),
-                  QStringLiteral("Updated"), this, SLOT(scheduleRefresh()));
-    m_bus.connect(service, QString(), text(NM_DBUS_INTERFACE_ACTIVE_CONNECTION),
-                  QStringLiteral("StateChanged"), this, SLOT(scheduleRefresh()));
-    m_bus.connect(service, QString(), text(NmNames::PropertiesInterface),
-                  QStringLiteral("PropertiesChanged"), this,
-                  SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    for (const Subscription& subscription : kSubscriptions) {
+        m_bus.connect(text(NM_DBUS_SERVICE), text(subscription.path),
+                      text(subscription.interface), text(subscription.signal), this,
+                      subscription.slot);
+    }
+}
+
+void NmWorker::unsubscribe()
+{
+    for (const Subscription& subscription : kSubscriptions) {
+        m_bus.disconnect(text(NM_DBUS_SERVICE), text(subscription.path),
+                         text(subscription.interface), text(subscription.signal), this,
+                         subscription.slot);
+    }
 }
 
 QDBusMessage NmWorker::call(const QString& path, const char* interface, const char* method,

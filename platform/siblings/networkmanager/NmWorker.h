@@ -45,6 +45,7 @@ private:
     enum Failure { NoFailure, Gone, Slow, Denied, Skip, Refused };
 
     void subscribe();
+    void unsubscribe();
     QDBusMessage call(const QString& path, const char* interface, const char* method,
                       const QVariantList& arguments = QVariantList());
     static Failure failureOf(const QDBusMessage& reply);
