@@ -72,8 +72,10 @@ def json_rows(rows, suffix):
 
 
 def split_name(name):
-    """"first_show_painted/module/manual_time" -> ("first_show_painted", "module")."""
-    parts = [p for p in name.split("/") if p != "manual_time"]
+    """"first_show_painted/module/manual_time" -> ("first_show_painted", "module"); a fixed
+    iteration count ("save/module/iterations:2000/manual_time") is not part of the case."""
+    parts = [p for p in name.split("/")
+             if p != "manual_time" and not re.fullmatch(r"iterations:\d+", p)]
     return "/".join(parts[:-1]), parts[-1]
 
 
