@@ -25,7 +25,8 @@ namespace {
 QString selectDeviceBackend(bool system)
 {
     qputenv("CONNECTMGR_DEVICE_BACKEND", system ? "modemmanager" : "simulated");
-    const bool running = QLatin1String(DevSrvSystem::backendName()) == QLatin1String("modemmanager");
+    const bool running =
+        QLatin1String(DevSrvSystem::backendName()) == QLatin1String("modemmanager");
     if (system == running)
         return QString();
     if (!system)
@@ -64,23 +65,28 @@ bool HostApp::start()
                                                           : m_options.settingsPath;
     if (!m_settings.open(path))
         report(m_settings.problem());
-    report(selectDeviceBackend(m_options.isSystemBackend()));
+    m_startProblems << selectDeviceBackend(m_options.isSystemBackend());
+    report(m_startProblems.last());
     seedPlatform();
     if (!HostPlatform::setLanguage(m_options.language, m_options.translationsFolder))
-        report(QStringLiteral("No translations for '%1' in %2; the texts show their keys.")
-                   .arg(m_options.language, m_options.translationsFolder));
+        m_languageProblems << QStringLiteral("No translations for '%1' in %2; the texts show "
+                                             "their keys.")
+                                  .arg(m_options.language, m_options.translationsFolder);
     if (!m_translator.load(m_options.language, m_options.translationsFolder))
-        report(QStringLiteral("No host translations for '%1' in %2; the host speaks English.")
-                   .arg(m_options.language, m_options.translationsFolder));
+        m_languageProblems << QStringLiteral("No host translations for '%1' in %2; the host "
+                                             "speaks English.")
+                                  .arg(m_options.language, m_options.translationsFolder);
+    for (const QString& problem : m_languageProblems)
+        report(problem);
     m_deviceWatch->start();
 
     m_panel = new SimulatorPanel(m_siblings);
     m_dialog = new HostSettingsDialog;
     if (!m_module.load(m_options.modulePath))
-        report(m_module.errorString());
+        m_moduleProblem = m_module.errorString();
+    report(m_moduleProblem);
     m_dialog->setModulePage(m_module.settingPage());
     m_dialog->generalPage()->setInfo(m_module.path(), m_settings.path());
-    m_dialog->setStatus(m_problems);
     m_panel->selectLanguage(HostPlatform::language());
 
     connect(m_panel, &SimulatorPanel::notifyModule, this, &HostApp::notifyModule);
@@ -91,29 +97,10 @@ bool HostApp::start()
     connect(m_deviceWatch, &DeviceEventWatch::deviceEvent, this, &HostApp::refreshReasons);
     // Profiles and connections changed on the system platform reach the page as the panel's do.
     connect(m_siblings, &SiblingSet::notifyModule, this, &HostApp::notifyModule);
-    // On the system platform the status line also says what keeps the page from a modem.
-    if (SystemStatusPanel* system = m_panel->findChild<SystemStatusPanel*>()) {
-        const auto showSystem = [this](const QString& text) {
-            const bool noModem = DevSrvSystem::snapshot().chosenIndex < 0;
-            QStringList lines{m_problems, noModem ? text : QString(), m_siblings->status()};
-            lines.removeAll(QString());
-            if (m_dialog)
-                m_dialog->setStatus(lines.join(QLatin1Char('\n')));
-        };
-        const auto showSiblings = [showSystem]() {
-            showSystem(SystemStatusPanel::statusText(DevSrvSystem::snapshot()));
-        };
-        connect(system, &SystemStatusPanel::statusChanged, this, showSystem);
-        // NetworkManager's state and refusals, beside the modem's.
-        connect(m_siblings, &SiblingSet::statusChanged, this, showSiblings);
-        connect(m_siblings, &SiblingSet::problemReported, this,
-                [this, showSiblings](const QString& text) {
-                    report(text);
-                    showSiblings();
-                });
-        showSiblings();
-    }
-    return m_problems.isEmpty();
+    connect(m_siblings, &SiblingSet::problemReported, this, &HostApp::refused);
+    connectSystemStatus();
+    updateStatus();
+    return hostProblems().isEmpty();
 }
 
 void HostApp::showWindows()
@@ -181,19 +168,20 @@ bool HostApp::lastSaveReachedDisk() const
 
 bool HostApp::setLanguage(const QString& code)
 {
+    m_languageProblems.clear();
     const bool loaded = HostPlatform::setLanguage(code, m_options.translationsFolder);
     if (!loaded)
-        report(QStringLiteral("No translations for '%1' in %2.")
-                   .arg(code, m_options.translationsFolder));
+        m_languageProblems << QStringLiteral("No translations for '%1' in %2.")
+                                  .arg(code, m_options.translationsFolder);
     if (!m_translator.load(code, m_options.translationsFolder))
-        report(QStringLiteral("No host translations for '%1' in %2.")
-                   .arg(code, m_options.translationsFolder));
+        m_languageProblems << QStringLiteral("No host translations for '%1' in %2.")
+                                  .arg(code, m_options.translationsFolder);
+    for (const QString& problem : m_languageProblems)
+        report(problem);
     m_module.notify(NTF_LANGUAGE_CHANGED);
-    if (m_dialog) {
+    if (m_dialog)
         m_dialog->retranslate();
-        m_dialog->setStatus(m_problems);
-    }
-    refreshReasons();
+    updateStatus();
     if (m_panel)
         m_panel->selectLanguage(HostPlatform::language());
     return loaded;
@@ -214,22 +202,35 @@ void HostApp::openDialog()
 
 void HostApp::refreshReasons()
 {
-    if (m_dialog && m_module.settingPage())
+    updateStatus();
+}
+
+void HostApp::updateStatus()
+{
+    if (!m_dialog)
+        return;
+    const QString problems = (hostProblems() + systemStatus()).join(QLatin1Char('\n'));
+    // Only a change is laid out again: the page's notifications ask for this often.
+    if (problems != m_shownProblems) {
+        m_dialog->setStatus(problems);
+        m_shownProblems = problems;
+    }
+    if (m_module.settingPage())
         m_dialog->setReasons(PageReasons::current(HostPlatform::container()));
 }
 
 void HostApp::saved()
 {
+    m_refusal.clear();
     m_lastSaveReachedDisk = m_settings.sync();
+    if (!m_lastSaveReachedDisk)
+        report(m_settings.problem());
     // The IP type the page stored takes effect on the system platform; a refusal is reported.
     if (m_siblings)
         m_siblings->applySavedSettings();
-    if (m_dialog) {
-        if (!m_lastSaveReachedDisk)
-            report(m_settings.problem());
-        m_dialog->setStatus(m_problems);
+    if (m_dialog)
         m_dialog->setFeedback(m_lastSaveReachedDisk ? HostText::tr("Saved") : QString());
-    }
+    updateStatus();
     if (m_panel)
         m_panel->refresh();
 }
@@ -239,9 +240,10 @@ void HostApp::seedPlatform()
 {
     DevSrvSim::reset();
     HostPlatform::setContainerAvailable(true);
-    m_siblings = new SiblingSet(HostPlatform::container(), m_options.isSystemBackend()
-                                                               ? SiblingSet::System
-                                                               : SiblingSet::Simulated);
+    const SiblingSet::Platform platform =
+        m_options.isSystemBackend() ? SiblingSet::System : SiblingSet::Simulated;
+    m_siblings = new SiblingSet(HostPlatform::container(), platform);
+    m_startProblems << m_siblings->problem();
     report(m_siblings->problem());
     m_siblings->netConnect.setProfiles(QStringList() << QStringLiteral("Internet")
                                                      << QStringLiteral("Business")
@@ -249,13 +251,50 @@ void HostApp::seedPlatform()
     m_siblings->netConnect.setDefaultName(QStringLiteral("Internet"));
 }
 
+// On the system platform the status line also says what keeps the page from a modem, and
+// NetworkManager's state beside it.
+void HostApp::connectSystemStatus()
+{
+    m_systemPanel = m_panel ? m_panel->findChild<SystemStatusPanel*>() : nullptr;
+    if (!m_systemPanel)
+        return;
+    connect(m_systemPanel, &SystemStatusPanel::statusChanged, this, &HostApp::updateStatus);
+    connect(m_siblings, &SiblingSet::statusChanged, this, &HostApp::updateStatus);
+}
+
+QStringList HostApp::hostProblems() const
+{
+    QStringList lines = QStringList() << m_settings.problem() << m_startProblems
+                                      << m_languageProblems << m_moduleProblem << m_refusal;
+    lines.removeAll(QString());
+    lines.removeDuplicates();
+    return lines;
+}
+
+QStringList HostApp::systemStatus() const
+{
+    if (!m_systemPanel)
+        return QStringList();
+    const DevSrvSystem::Snapshot snapshot = DevSrvSystem::snapshot();
+    QStringList lines;
+    if (snapshot.chosenIndex < 0)
+        lines << SystemStatusPanel::statusText(snapshot);
+    if (m_siblings)
+        lines << m_siblings->status();
+    lines.removeAll(QString());
+    return lines;
+}
+
+// Not through qWarning: the trace view is for the module's lines.
 void HostApp::report(const QString& problem)
 {
-    if (problem.isEmpty() || m_problems.contains(problem))
-        return;
-    // Not through qWarning: the trace view is for the module's lines.
-    fprintf(stderr, "connectmgr-host: %s\n", qPrintable(problem));
-    if (!m_problems.isEmpty())
-        m_problems += QLatin1Char('\n');
-    m_problems += problem;
+    if (!problem.isEmpty())
+        fprintf(stderr, "connectmgr-host: %s\n", qPrintable(problem));
+}
+
+void HostApp::refused(const QString& text)
+{
+    m_refusal = text;
+    report(text);
+    updateStatus();
 }

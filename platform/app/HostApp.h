@@ -6,12 +6,15 @@
 #include "HostTranslator.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class DeviceEventWatch;
 class HostSettingsDialog;
 class SiblingSet;
 class SimulatorPanel;
+class SystemStatusPanel;
 
 // The reference host: the simulated platform, the loaded module, the settings dialog and the
 // simulator panel, wired together. The module is shut down before the windows go.
@@ -49,13 +52,20 @@ public slots:
     void openDialog();
     // Asks the platform again why the page cannot offer something, for the status line.
     void refreshReasons();
+    // Builds the status line anew from what each of its sources says now.
+    void updateStatus();
 
 private slots:
     void saved();
 
 private:
     void seedPlatform();
+    void connectSystemStatus();
+    // The host's own problems, in the order they arise; then what the system platform says.
+    QStringList hostProblems() const;
+    QStringList systemStatus() const;
     void report(const QString& problem);
+    void refused(const QString& text);
 
     HostOptions m_options;
     HostSettingsFile m_settings;
@@ -65,6 +75,15 @@ private:
     SiblingSet* m_siblings;
     HostSettingsDialog* m_dialog;
     SimulatorPanel* m_panel;
-    QString m_problems;
+    QPointer<SystemStatusPanel> m_systemPanel;
+    // Found at start and kept: the back end and the siblings that could not be had.
+    QStringList m_startProblems;
+    // About the translations of the language chosen last.
+    QStringList m_languageProblems;
+    QString m_moduleProblem;
+    // The change the system platform refused last; a new save starts without it.
+    QString m_refusal;
+    // What the dialog shows of the above and of the system platform.
+    QString m_shownProblems;
     bool m_lastSaveReachedDisk;
 };

@@ -33,7 +33,10 @@ bool HostModule::load(const QString& path)
     }
     QObject* instance = m_loader.instance();
     if (!instance) {
-        m_error = QStringLiteral("The module %1 gave no plug-in object.").arg(path);
+        // The loader names the reason when the entry point failed (threw).
+        m_error = m_loader.errorString();
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("The module %1 gave no plug-in object.").arg(path);
         return false;
     }
     if (!castPlugin(instance))

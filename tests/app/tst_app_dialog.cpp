@@ -3,6 +3,7 @@
 #include "DevSrvSim.h"
 #include "HostPlatform.h"
 #include "HostSettingsDialog.h"
+#include "HostText.h"
 #include "NotifyCodes.h"
 #include "PageProbe.h"
 #include "PageReasons.h"
@@ -10,6 +11,8 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -41,7 +44,8 @@ private slots:
     void switchingPagesKeepsUnsavedChoices();
     void closingTheWindowWritesNothing();
     void languageSwitchRenamesThePage();
-    void missingModuleIsReportedNotFatal();
+    void refusedModuleIsReportedNotFatal_data();
+    void refusedModuleIsReportedNotFatal();
     void loadSwitchOffLeavesOnlyHostPage();
 
     void isADialogWithoutMinimiseOrMaximise();
@@ -55,6 +59,8 @@ private slots:
     void tabGoesListThenPageThenButtons();
     void statusLineSaysWhyThePageCannot_data();
     void statusLineSaysWhyThePageCannot();
+    void statusLineDescribesTheLastWrite();
+    void statusLineDescribesTheLanguageNow();
 
 private:
     // NDIS, then IPv6 and the next profile with the keyboard, as a user would.
@@ -278,16 +284,27 @@ void tst_HostSettingsDialog::languageSwitchRenamesThePage()
     QCOMPARE(dialog->pageList()->item(0)->text(), QStringLiteral("Connection"));
 }
 
-void tst_HostSettingsDialog::missingModuleIsReportedNotFatal()
+void tst_HostSettingsDialog::refusedModuleIsReportedNotFatal_data()
 {
+    QTest::addColumn<QString>("module");  // in the test's folder when relative
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing file") << "no-such-module.so" << "file not found";
+    QTest::newRow("entry point throws")
+        << CONNECTMGR_THROWING_MODULE
+        << "qt_plugin_instance threw an exception: the fixture cannot create its plug-in object";
+}
+
+void tst_HostSettingsDialog::refusedModuleIsReportedNotFatal()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, reason);
     HostOptions options = m_app->options();
-    options.modulePath = m_app->path(QStringLiteral("no-such-module.so"));
+    options.modulePath = QDir::isAbsolutePath(module) ? module : m_app->path(module);
     m_app->start(options);
     HostSettingsDialog* dialog = m_app->dialog();
     QVERIFY(dialog);
     dialog->open();
-    QVERIFY2(dialog->status().contains(QStringLiteral("file not found")),
-             qPrintable(dialog->status()));
+    QVERIFY2(dialog->status().contains(reason), qPrintable(dialog->status()));
     QCOMPARE(dialog->pageList()->count(), 1);
     QVERIFY(!m_app->probe().page());
     // OK and Apply without a module page only close or do nothing.
@@ -612,6 +629,42 @@ void tst_HostSettingsDialog::statusLineSaysWhyThePageCannot()
     DevSrvSim::postEvent(ZOLT_EVENT_DEV_CHANGE_6011);
     QTRY_COMPARE(dialog->reasons(), QStringList());
     QVERIFY(dialog->status().isEmpty());
+}
+
+// A settings file that cannot be written for one save: a folder stands in its place.
+void tst_HostSettingsDialog::statusLineDescribesTheLastWrite()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    const QString saved = HostText::tr("Saved");
+    const QString notWritten = QStringLiteral("could not be written");
+    QVERIFY(QFile::remove(m_app->settingsPath()));
+    QVERIFY(QDir().mkdir(m_app->settingsPath()));
+    chooseNdisIpv6AndNextProfile();
+    QTRY_VERIFY(dialog->applyButton()->isEnabled());
+    QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
+    QVERIFY(!m_app->host()->lastSaveReachedDisk());
+    QVERIFY2(dialog->status().contains(notWritten), qPrintable(dialog->status()));
+    QVERIFY2(!dialog->status().contains(saved), qPrintable(dialog->status()));
+
+    QVERIFY(QDir().rmdir(m_app->settingsPath()));
+    chooseRasAndNextProfile();
+    QTRY_VERIFY(dialog->applyButton()->isEnabled());
+    QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
+    QVERIFY(m_app->host()->lastSaveReachedDisk());
+    QCOMPARE(dialog->status(), saved);
+    QCOMPARE(m_app->stored("Connect", "type"), QStringLiteral("RAS"));
+}
+
+void tst_HostSettingsDialog::statusLineDescribesTheLanguageNow()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QVERIFY(!m_app->host()->setLanguage(QStringLiteral("xx")));
+    QVERIFY2(dialog->status().contains(QStringLiteral("No translations for 'xx'")),
+             qPrintable(dialog->status()));
+    QVERIFY(m_app->host()->setLanguage(QStringLiteral("en")));
+    QCOMPARE(dialog->status(), QString());
 }
 
 QTEST_MAIN(tst_HostSettingsDialog)

@@ -238,6 +238,10 @@ void TestAppNetworkManager::hostSaysNetworkManagerIsNotRunning()
                                                                       "running")),
                               qPrintable(dialog->status()), kWaitMs);
     QVERIFY(PageProbe::entries(m_fixture->probe().profileBox()).isEmpty());
+    // A language switch renews the status line from its sources, this one included.
+    QVERIFY(m_fixture->host()->setLanguage(QStringLiteral("en")));
+    QVERIFY2(dialog->status().contains(QLatin1String("NetworkManager is not running")),
+             qPrintable(dialog->status()));
 
     QVERIFY(m_system->networkManager.start(profilesJson()));
     QTRY_COMPARE_WITH_TIMEOUT(PageProbe::entries(m_fixture->probe().profileBox()).size(), 3,

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -237,6 +238,13 @@ void TestAppSystem::hostSaysWhyThereIsNoModem()
     QVERIFY(panel->statusLabel()->text().contains(said));
     QVERIFY(!fixture.probe().connectTypeShown());
     QVERIFY(!fixture.probe().ipTypeShown());
+
+    // A language switch and a save renew the status line: the reason stays, beside "Saved".
+    QVERIFY(fixture.host()->setLanguage(QStringLiteral("en")));
+    QVERIFY2(dialog->status().contains(said), qPrintable(dialog->status()));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    QVERIFY2(dialog->status().contains(said), qPrintable(dialog->status()));
+    QVERIFY2(dialog->status().contains(QLatin1String("Saved")), qPrintable(dialog->status()));
 }
 
 QTEST_MAIN(TestAppSystem)

@@ -28,7 +28,9 @@ bool HostDriver::load(const QString& path)
     }
     QObject* object = m_loader->instance();
     if (!object) {
-        m_error = QStringLiteral("qt_plugin_instance gave no object");
+        m_error = m_loader->errorString();
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("qt_plugin_instance gave no object");
         return false;
     }
     m_plugin = qobject_cast<IUIPlugin*>(object);
