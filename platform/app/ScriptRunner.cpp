@@ -244,6 +244,15 @@ bool ScriptRunner::run()
 {
     if (!m_errors.isEmpty())
         return false;
+    // Every action is one on the module's page: a script without it shows nothing.
+    const QString refusal = moduleRefusal();
+    if (!refusal.isEmpty()) {
+        m_errors << refusal;
+        QJsonObject error;
+        error.insert(QStringLiteral("error"), refusal);
+        write(error);
+        return false;
+    }
     for (const Line& line : m_lines) {
         m_current = &line;
         const QString problem = perform(line);
@@ -258,6 +267,17 @@ bool ScriptRunner::run()
     }
     m_current = nullptr;
     return true;
+}
+
+QString ScriptRunner::moduleRefusal() const
+{
+    if (!m_host)
+        return QStringLiteral("no host to run the script in");
+    const HostModule& module = m_host->module();
+    if (module.settingPage())
+        return QString();
+    return QStringLiteral("the module %1 was not loaded: %2")
+        .arg(module.path(), module.errorString());
 }
 
 void ScriptRunner::setOutput(FILE* stream)

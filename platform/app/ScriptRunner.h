@@ -87,6 +87,8 @@ private:
 
     QString press(QPushButton* button, const QString& name, bool reportsSave);
     void settle();
+    // Why the host has no module page to act on; empty when it has one.
+    QString moduleRefusal() const;
     void write(QJsonObject object);
     void fail(const Line& line, const QString& message);
 

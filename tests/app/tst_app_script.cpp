@@ -259,15 +259,24 @@ void tst_ScriptRunner::executableRunsAScript_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("jsonLines");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("module");  // the built module when empty
 
     QTest::newRow("standard input") << false << QByteArray("open\nclick ras\nok\n") << 0 << 1
-                                    << "";
+                                    << "" << "";
     QTest::newRow("file") << true << QByteArray("open\ndescribe\nselect ip IPv6\napply\n") << 0
-                          << 2 << "";
+                          << 2 << "" << "";
     QTest::newRow("failing line") << false << QByteArray("open\ndescribe\nselect ip IPv9\n") << 1
-                                  << 2 << "<stdin>:3: the IP type list offers no 'IPv9'";
+                                  << 2 << "<stdin>:3: the IP type list offers no 'IPv9'" << "";
     QTest::newRow("unreadable line") << true << QByteArray("open\ndescribe\njump\n") << 1 << 0
-                                     << ":3: unknown action 'jump'";
+                                     << ":3: unknown action 'jump'" << "";
+    // A refused module fails the run with the loader's reason, whatever the script holds.
+    const QString threw = QStringLiteral(
+        "qt_plugin_instance threw an exception: the fixture cannot create its plug-in object");
+    QTest::newRow("refused module, empty script")
+        << false << QByteArray("\n") << 1 << 1 << threw << CONNECTMGR_THROWING_MODULE;
+    QTest::newRow("refused module")
+        << true << QByteArray("open\ndescribe\n") << 1 << 1 << threw
+        << CONNECTMGR_THROWING_MODULE;
 }
 
 // Headless whatever the environment says: no display is needed.
@@ -278,6 +287,7 @@ void tst_ScriptRunner::executableRunsAScript()
     QFETCH(int, exitCode);
     QFETCH(int, jsonLines);
     QFETCH(QString, error);
+    QFETCH(QString, module);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString settings = dir.filePath(QStringLiteral("settings.ini"));
@@ -289,6 +299,8 @@ void tst_ScriptRunner::executableRunsAScript()
     QProcess host;
     host.setProcessEnvironment(environment);
     QStringList arguments{QStringLiteral("--settings"), settings, QStringLiteral("--run")};
+    if (!module.isEmpty())
+        arguments = QStringList{QStringLiteral("--module"), module} + arguments;
     if (fromFile) {
         QFile file(scriptPath);
         QVERIFY(file.open(QIODevice::WriteOnly));
