@@ -122,6 +122,13 @@ bool HostOptions::parse(const QStringList& arguments)
         m_message = QStringLiteral("--tour and --run cannot be combined.\n") + parser.helpText();
         return false;
     }
+    // The tour drives the simulated card, profiles and connection through its states.
+    if (!tourFolder.isEmpty() && isSystemBackend()) {
+        m_message = QStringLiteral("--tour needs the simulated platform; on the system platform "
+                                   "use the window or --run.\n")
+                    + parser.helpText();
+        return false;
+    }
     return true;
 }
 

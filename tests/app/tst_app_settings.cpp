@@ -162,6 +162,9 @@ void tst_HostSettingsFile::options_data()
     QTest::newRow("tour and script together")
         << (QStringList() << "--run" << "s.txt" << "--tour" << "/t") << "" << false << ""
         << module << "" << "en" << "";
+    QTest::newRow("tour on the system platform")
+        << (QStringList() << "--tour" << "/t" << "--backend" << "system") << "" << false << ""
+        << module << "" << "en" << "";
     QTest::newRow("unknown option") << (QStringList() << "--frobnicate") << "" << false << ""
                                     << module << "" << "en" << "";
     QTest::newRow("stray argument") << (QStringList() << "extra") << "" << false << ""
@@ -208,6 +211,11 @@ void tst_HostSettingsFile::answersWithoutADisplay_data()
     QTest::newRow("version") << QStringList{"--version"} << 0 << "connectmgr-host 1.0";
     QTest::newRow("wrong option") << QStringList{"--frobnicate"} << 2
                                   << "Unknown option 'frobnicate'";
+    // Refused at once: the tour's states are those of the simulated card.
+    QTest::newRow("tour on the system platform")
+        << QStringList{"--tour", QDir::tempPath() + "/connectmgr-no-tour", "--backend", "system"}
+        << 2 << "--tour needs the simulated platform; on the system platform use the window or "
+                "--run.";
 }
 
 // No window system at all: neither a display nor a platform named in the environment.
