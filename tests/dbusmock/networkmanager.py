@@ -3,7 +3,8 @@
 Replaces dbusmock's own networkmanager template where it differs from the daemon in ways the
 siblings depend on: Settings.Connection.Update replaces the whole connection (dbusmock's merges),
 updates can be refused the way the daemon refuses an unprivileged caller, active connections
-change state with the signals the daemon sends, and the service can be made to stall.
+change state with the signals the daemon sends, and the service can be held: it takes calls and
+answers none of them until it is released, as a daemon stuck on something else does.
 
 Objects: the manager at /org/freedesktop/NetworkManager (ActiveConnections), the settings at
 /org/freedesktop/NetworkManager/Settings (ListConnections, AddConnection, Connections),
@@ -27,10 +28,11 @@ Control methods on org.freedesktop.DBus.Mock of the manager object:
   Activate(o connection, u state) -> o
   SetActiveState(o active, u state)  -- StateChanged, then PropertiesChanged; 4 also removes it
   RefuseUpdates(s error_name)        -- '' accepts them again
-  Stall(d seconds, u calls)          -- the next calls of the service's own methods answer late
-  RenameProfileStalling(o connection, s id, d seconds)
-                                     -- renames, and the next call answers late: nothing the
-                                        caller sends in between can meet the stall
+  Hold()                             -- from now on the service's own methods (ListConnections,
+                                        AddConnection, GetSettings, GetSecrets, Update, Delete)
+                                        answer nothing; the control methods still answer
+  Release()                          -- answers the held calls in the order they came, then
+                                        answers at once again
   Updates() -> ao                    -- the connections updated so far, in order
   SecretsRead() -> u                 -- how many GetSecrets calls were answered
   SettingsText(o connection, as leave_out) -> s
@@ -39,7 +41,6 @@ Control methods on org.freedesktop.DBus.Mock of the manager object:
 '''
 
 import json
-import time
 import uuid
 
 import dbus
@@ -68,8 +69,8 @@ class Service:  # pylint: disable=too-few-public-methods
 
     def __init__(self):
         self.refuse = ''
-        self.stall_seconds = 0.0
-        self.stall_calls = 0
+        self.held = False
+        self.deferred = []   # (run, reply, error) of each call taken while held
         self.updates = []
         self.secrets_read = 0
         self.next_connection = 0
@@ -82,10 +83,42 @@ class Service:  # pylint: disable=too-few-public-methods
 SERVICE = Service()
 
 
-def stall():
-    if SERVICE.stall_calls > 0:
-        SERVICE.stall_calls -= 1
-        time.sleep(SERVICE.stall_seconds)
+def answer(run, reply, error):
+    try:
+        result = run()
+    except Exception as e:  # pylint: disable=broad-except
+        error(e)
+        return
+    reply(*(() if result is None else (result,)))
+
+
+def held_method(interface, in_sig, out_sig, function):
+    '''A method that answers through callbacks, so that a held service can answer it later.
+
+    Built by hand like dbusmock's own AddMethod: dbus-python's decorator cannot see the
+    arguments of a function that takes them all as *args.
+    '''
+    def method(self, *args, **callbacks):
+        def run():
+            return function(self, *args)
+        if SERVICE.held:
+            SERVICE.deferred.append((run, callbacks['reply'], callbacks['error']))
+        else:
+            answer(run, callbacks['reply'], callbacks['error'])
+
+    dbus_method = dbus.service.method(interface, out_signature=out_sig)(method)
+    # pylint: disable=protected-access
+    dbus_method._dbus_async_callbacks = ('reply', 'error')
+    dbus_method._dbus_in_signature = in_sig
+    dbus_method._dbus_args = [f'arg{i}' for i in range(1, len(dbus.Signature(in_sig)) + 1)]
+    return dbus_method
+
+
+def add_service_methods(obj, interface, methods):
+    '''methods: (name, in_sig, out_sig, function(obj, *args)); dbusmock looks them up here.'''
+    table = obj.methods.setdefault(interface, {})
+    for name, in_sig, out_sig, function in methods:
+        table[name] = (in_sig, out_sig, function, held_method(interface, in_sig, out_sig, function))
 
 
 def properties_changed(obj, iface, changes):
@@ -162,19 +195,16 @@ def set_active_connections(paths):
 
 
 def connection_get_settings(self):
-    stall()
     return self.settings
 
 
 def connection_get_secrets(self, setting_name):
-    stall()
     SERVICE.secrets_read += 1
     return {setting_name: self.secrets.get(setting_name, {})}
 
 
 def connection_update(self, settings):
     '''Replaces the connection's settings; secrets the caller does not send are kept.'''
-    stall()
     if SERVICE.refuse:
         raise dbus.exceptions.DBusException('Insufficient privileges', name=SERVICE.refuse)
     if 'connection' not in settings or 'id' not in settings['connection'] \
@@ -200,16 +230,12 @@ def add_profile(entry):
     obj = mockobject.objects[path]
     obj.settings = profile_settings(entry)
     obj.secrets = profile_secrets(entry)
-    obj.AddMethods(CONNECTION_IFACE, [
-        ('GetSettings', '', 'a{sa{sv}}', 'ret = self.get_settings(self)'),
-        ('GetSecrets', 's', 'a{sa{sv}}', 'ret = self.get_secrets(self, args[0])'),
-        ('Update', 'a{sa{sv}}', '', 'self.update(self, args[0])'),
-        ('Delete', '', '', 'self.delete(self)'),
+    add_service_methods(obj, CONNECTION_IFACE, [
+        ('GetSettings', '', 'a{sa{sv}}', connection_get_settings),
+        ('GetSecrets', 's', 'a{sa{sv}}', connection_get_secrets),
+        ('Update', 'a{sa{sv}}', '', connection_update),
+        ('Delete', '', '', connection_delete),
     ])
-    obj.get_settings = connection_get_settings
-    obj.get_secrets = connection_get_secrets
-    obj.update = connection_update
-    obj.delete = connection_delete
     set_connections(list(connections()) + [dbus.ObjectPath(path)])
     settings.EmitSignal(SETTINGS_IFACE, 'NewConnection', 'o', [dbus.ObjectPath(path)])
     return dbus.ObjectPath(path)
@@ -282,28 +308,26 @@ def load(mock, parameters):
         'Connections': dbus.Array([], signature='o'),
         'Hostname': dbus.String('mock'),
         'CanModify': dbus.Boolean(True),
-    }, [
-        ('ListConnections', '', 'ao', 'ret = self.list_connections()'),
-        ('AddConnection', 'a{sa{sv}}', 'o', 'ret = self.add_connection(args[0])'),
-    ])
+    }, [])
     settings = mockobject.objects[SETTINGS_OBJ]
     SERVICE.settings = settings
-    settings.list_connections = list_connections
-    settings.add_connection = add_connection
+    add_service_methods(settings, SETTINGS_IFACE, [
+        ('ListConnections', '', 'ao', list_connections),
+        ('AddConnection', 'a{sa{sv}}', 'o', add_connection),
+    ])
     created = [add_profile(entry) for entry in parameters.get('connections', [])]
     for entry in parameters.get('active', []):
         activate(created[entry['connection']], entry.get('state', ACTIVATED))
 
 
-def list_connections():
-    stall()
+def list_connections(_self):
     if SERVICE.deny:
         raise dbus.exceptions.DBusException('Rejected send message',
                                             name='org.freedesktop.DBus.Error.AccessDenied')
     return connections()
 
 
-def add_connection(settings):
+def add_connection(_self, settings):
     '''Settings.AddConnection: a connection from a full settings map.'''
     conn = settings.get('connection', {})
     path = add_profile({'id': conn.get('id', ''), 'type': conn.get('type', 'gsm')})
@@ -328,12 +352,6 @@ def RenameProfile(_self, path, new_id):
     obj.EmitSignal(CONNECTION_IFACE, 'Updated', '', [])
 
 
-@dbus.service.method(MOCK_IFACE, in_signature='osd', out_signature='')
-def RenameProfileStalling(self, path, new_id, seconds):
-    Stall(self, seconds, 1)
-    RenameProfile(self, path, new_id)
-
-
 @dbus.service.method(MOCK_IFACE, in_signature='ou', out_signature='o')
 def Activate(_self, path, state):
     return activate(path, state)
@@ -349,10 +367,17 @@ def RefuseUpdates(_self, error_name):
     SERVICE.refuse = error_name
 
 
-@dbus.service.method(MOCK_IFACE, in_signature='du', out_signature='')
-def Stall(_self, seconds, calls):
-    SERVICE.stall_seconds = seconds
-    SERVICE.stall_calls = calls
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
+def Hold(_self):
+    SERVICE.held = True
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
+def Release(_self):
+    SERVICE.held = False
+    deferred, SERVICE.deferred = SERVICE.deferred, []
+    for run, reply, error in deferred:
+        answer(run, reply, error)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='ao')

@@ -113,12 +113,14 @@ bool NetworkManagerMock::refuseUpdates(const QString& errorName)
         == QDBusMessage::ReplyMessage;
 }
 
-bool NetworkManagerMock::renameProfileStalling(const QString& path, const QString& id,
-                                               double seconds)
+bool NetworkManagerMock::hold()
 {
-    return control(QStringLiteral("RenameProfileStalling"),
-                   {QVariant::fromValue(QDBusObjectPath(path)), id, seconds})
-               .type() == QDBusMessage::ReplyMessage;
+    return control(QStringLiteral("Hold"), {}).type() == QDBusMessage::ReplyMessage;
+}
+
+bool NetworkManagerMock::release()
+{
+    return control(QStringLiteral("Release"), {}).type() == QDBusMessage::ReplyMessage;
 }
 
 QStringList NetworkManagerMock::updates()

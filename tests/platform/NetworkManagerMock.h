@@ -33,9 +33,10 @@ public:
     QString activate(const QString& path, uint state);
     bool setActiveState(const QString& active, uint state);
     bool refuseUpdates(const QString& errorName);
-    // Renames, and the service's next answer comes that many seconds late. The mock answers
-    // nothing meanwhile, so the test must not call it before the stall is over.
-    bool renameProfileStalling(const QString& path, const QString& id, double seconds);
+    // From hold() to release() the service takes calls and answers none; the driver's own
+    // calls still answer, except setting(), which asks the service itself.
+    bool hold();
+    bool release();
     QStringList updates();
     uint secretsRead();
     // The connection's settings with their D-Bus types, without the "setting.key" names given.

@@ -26,9 +26,7 @@ const char* const kDialupId = "92804312-432E-401F-96BB-1C20D852815D";
 const char* const kNetConnectId = "84CC0B43-5AEB-4de3-9FA1-98B97D73E13E";
 const char* const kPermissionDenied = "org.freedesktop.NetworkManager.Settings.PermissionDenied";
 const QString kSettingsPrefix = QStringLiteral("/org/freedesktop/NetworkManager/Settings/");
-// Longer than the siblings wait and short enough for a test.
-const double kStallSeconds = 6.0;
-const int kStallWaitMs = 15000;
+const int kWaitMs = 15000;
 
 QJsonObject typed(const QString& id, const QString& type)
 {
@@ -558,7 +556,8 @@ void tst_NetworkManagerSiblings::readingRefused()
 }
 
 // A refresh that does not answer in time leaves the last known profiles in place, says so, and
-// is asked again; a change meanwhile gives up instead of waiting for the service.
+// is asked again; a change meanwhile gives up instead of waiting for the service. The service
+// holds every answer until the checks on the last known state are done.
 void tst_NetworkManagerSiblings::stalledServiceAnswersFromLastKnown()
 {
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Known"), 1)}));
@@ -566,20 +565,21 @@ void tst_NetworkManagerSiblings::stalledServiceAnswersFromLastKnown()
     QCOMPARE(profiles(), QStringList{QStringLiteral("Known")});
     QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
 
-    QVERIFY(m_mock->renameProfileStalling(connectionPath(0), QStringLiteral("Renamed"),
-                                          kStallSeconds));
+    QVERIFY(m_mock->hold());
+    QVERIFY(m_mock->renameProfile(connectionPath(0), QStringLiteral("Renamed")));
     QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Known")), int(NmNoAnswer));
     QVERIFY(problems.count() == 1
             && problems.at(0).at(0).toString().contains(QLatin1String("did not answer")));
 
     QTRY_VERIFY_WITH_TIMEOUT(m_set->status().contains(QLatin1String("did not answer within 2 s")),
-                             kStallWaitMs);
+                             kWaitMs);
     int result = -1;
     QCOMPARE(profiles(&result), QStringList{QStringLiteral("Known")});
     QCOMPARE(result, 0);
     QCOMPARE(currentDefault(), QStringLiteral("Known"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(profiles(), QStringList{QStringLiteral("Renamed")}, kStallWaitMs);
+    QVERIFY(m_mock->release());
+    QTRY_COMPARE_WITH_TIMEOUT(profiles(), QStringList{QStringLiteral("Renamed")}, kWaitMs);
     QCOMPARE(m_set->status(), QString());
 }
 
