@@ -77,7 +77,7 @@ private slots:
 
 private:
     bool startMock(const QJsonArray& connections, const QJsonArray& active = QJsonArray());
-    void startSiblings();
+    bool startSiblings();
     INetConnectSetting* netConnect() const;
     IDialupUIService* dialup() const;
     QStringList profiles(int* result = nullptr) const;
@@ -122,9 +122,14 @@ bool tst_NetworkManagerSiblings::startMock(const QJsonArray& connections, const 
     return false;
 }
 
-void tst_NetworkManagerSiblings::startSiblings()
+// The first snapshot usually arrives within the start's own wait; on a loaded machine it may
+// come later, and the tests are about what the siblings answer from it.
+bool tst_NetworkManagerSiblings::startSiblings()
 {
     m_set.reset(new SiblingSet(m_container.get(), SiblingSet::System));
+    NetworkManagerSiblings* system = m_set->system();
+    return system
+        && QTest::qWaitFor([system] { return system->snapshot().serial > 0; }, kWaitMs);
 }
 
 INetConnectSetting* tst_NetworkManagerSiblings::netConnect() const
@@ -195,7 +200,7 @@ void tst_NetworkManagerSiblings::profileList()
     QFETCH(QJsonArray, connections);
     QFETCH(QStringList, expected);
     QVERIFY(startMock(connections));
-    startSiblings();
+    QVERIFY(startSiblings());
     QCOMPARE(m_set->platform(), SiblingSet::System);
 
     int result = -1;
@@ -238,7 +243,7 @@ void tst_NetworkManagerSiblings::defaultProfile()
     QFETCH(QJsonArray, connections);
     QFETCH(QString, expected);
     QVERIFY(startMock(connections));
-    startSiblings();
+    QVERIFY(startSiblings());
 
     int result = -1;
     QCOMPARE(currentDefault(&result), expected);
@@ -289,7 +294,7 @@ void tst_NetworkManagerSiblings::setDefault()
     QFETCH(int, changed);
     QFETCH(int, priority);
     QVERIFY(startMock(connections));
-    startSiblings();
+    QVERIFY(startSiblings());
     const QString before = currentDefault();
     QVERIFY(netConnect());
 
@@ -315,7 +320,7 @@ void tst_NetworkManagerSiblings::setDefaultRefused()
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("A"), 1),
                        NetworkManagerMock::profile(QStringLiteral("B"), 2)}));
     QVERIFY(m_mock->refuseUpdates(QString::fromLatin1(kPermissionDenied)));
-    startSiblings();
+    QVERIFY(startSiblings());
     QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
     const QString before = m_mock->settingsText(connectionPath(0));
 
@@ -355,7 +360,7 @@ void tst_NetworkManagerSiblings::ipType()
     target.insert(QStringLiteral("ipv4"), QStringLiteral("disabled"));
     target.insert(QStringLiteral("password"), QStringLiteral("secret"));
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Other"), 1), target}));
-    startSiblings();
+    QVERIFY(startSiblings());
     const QStringList methods{QStringLiteral("ipv4.method"), QStringLiteral("ipv6.method")};
     const QString targetRest = m_mock->settingsText(connectionPath(1), methods);
     const QString other = m_mock->settingsText(connectionPath(0));
@@ -377,7 +382,7 @@ void tst_NetworkManagerSiblings::ipTypeRefused()
 {
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("A"), 1)}));
     QVERIFY(m_mock->refuseUpdates(QString::fromLatin1(kPermissionDenied)));
-    startSiblings();
+    QVERIFY(startSiblings());
     QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
     const QString before = m_mock->settingsText(connectionPath(0));
 
@@ -393,7 +398,7 @@ void tst_NetworkManagerSiblings::ipTypeFromStoreAfterSave()
 {
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Other"), 1),
                        NetworkManagerMock::profile(QStringLiteral("Default"), 2)}));
-    startSiblings();
+    QVERIFY(startSiblings());
     CommonUtils::SetSettings(QStringLiteral("connectionsetting"), QStringLiteral("IpType"),
                              QStringLiteral("3"));
     INotify* receiver = qobject_cast<INotify*>(
@@ -438,7 +443,7 @@ void tst_NetworkManagerSiblings::lock()
                        NetworkManagerMock::profile(QStringLiteral("Spare")),
                        typed(QStringLiteral("Wired"), QStringLiteral("802-3-ethernet"))},
                       active));
-    startSiblings();
+    QVERIFY(startSiblings());
     QVERIFY(this->dialup());
 
     QCOMPARE(this->dialup()->IsDialupActive(), dialup);
@@ -477,7 +482,7 @@ void tst_NetworkManagerSiblings::changesReachModule()
     if (startActive)
         active.append(QJsonObject{{QStringLiteral("connection"), 0}});
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Mobile"))}, active));
-    startSiblings();
+    QVERIFY(startSiblings());
     QCOMPARE(dialup()->IsDialupActive(), startActive);
     QSignalSpy notifications(m_set.get(), &SiblingSet::notifyModule);
     QCoreApplication::processEvents();
@@ -504,7 +509,7 @@ void tst_NetworkManagerSiblings::changesReachModule()
 
 void tst_NetworkManagerSiblings::serviceAbsentThenBack()
 {
-    startSiblings();
+    QVERIFY(startSiblings());
     QSignalSpy notifications(m_set.get(), &SiblingSet::notifyModule);
     int result = 0;
     QCOMPARE(profiles(&result), QStringList());
@@ -540,7 +545,7 @@ void tst_NetworkManagerSiblings::serviceAbsentThenBack()
 void tst_NetworkManagerSiblings::readingRefused()
 {
     QVERIFY(m_mock->start(QStringLiteral("{\"deny\": true, \"connections\": [{\"id\": \"A\"}]}")));
-    startSiblings();
+    QVERIFY(startSiblings());
 
     int result = 0;
     QCOMPARE(profiles(&result), QStringList());
@@ -561,7 +566,7 @@ void tst_NetworkManagerSiblings::readingRefused()
 void tst_NetworkManagerSiblings::stalledServiceAnswersFromLastKnown()
 {
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Known"), 1)}));
-    startSiblings();
+    QVERIFY(startSiblings());
     QCOMPARE(profiles(), QStringList{QStringLiteral("Known")});
     QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
 
