@@ -198,13 +198,17 @@ void TestAppNetworkManager::saveReachesDefaultConnection()
 
     QCOMPARE(m_fixture->stored(QStringLiteral("connectionsetting"), QStringLiteral("IpType")),
              stored);
-    QTRY_COMPARE_WITH_TIMEOUT(mock.setting(kBusiness, QStringLiteral("ipv4"),
-                                           QStringLiteral("method")).toString(), ipv4, kWaitMs);
-    QCOMPARE(mock.setting(kBusiness, QStringLiteral("ipv6"), QStringLiteral("method")).toString(),
-             ipv6);
+    // Both methods at once: one of them may already have the value the choice gives.
+    const auto methods = [&mock] {
+        return mock.setting(kBusiness, QStringLiteral("ipv4"), QStringLiteral("method")).toString()
+            + QLatin1Char(' ')
+            + mock.setting(kBusiness, QStringLiteral("ipv6"), QStringLiteral("method")).toString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(methods(), ipv4 + QLatin1Char(' ') + ipv6, kWaitMs);
     // Above every other gsm connection's, Roaming's 9 included, though it never connects itself.
-    QCOMPARE(mock.setting(kBusiness, QStringLiteral("connection"),
-                          QStringLiteral("autoconnect-priority")).toInt(), 10);
+    QTRY_COMPARE_WITH_TIMEOUT(mock.setting(kBusiness, QStringLiteral("connection"),
+                                           QStringLiteral("autoconnect-priority")).toInt(), 10,
+                              kWaitMs);
     QCOMPARE(mock.settingsText(kInternet), internetBefore);
     QCOMPARE(mock.secretsRead(), 0u);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->probe().profileText(), QStringLiteral("Business"),
