@@ -235,7 +235,9 @@ void TestAppSystem::hostSaysWhyThereIsNoModem()
     QVERIFY(panel);
     QTRY_VERIFY2_WITH_TIMEOUT(dialog->status().contains(said), qPrintable(dialog->status()),
                               kWaitMs);
-    QVERIFY(panel->statusLabel()->text().contains(said));
+    // The panel reads the device library on its own timer, after the status line may have.
+    QTRY_VERIFY2_WITH_TIMEOUT(panel->statusLabel()->text().contains(said),
+                              qPrintable(panel->statusLabel()->text()), kWaitMs);
     QVERIFY(!fixture.probe().connectTypeShown());
     QVERIFY(!fixture.probe().ipTypeShown());
 
