@@ -111,7 +111,11 @@ void HostApp::showWindows()
     const QRect available = QGuiApplication::primaryScreen()
                                 ? QGuiApplication::primaryScreen()->availableGeometry()
                                 : QRect(0, 0, 1600, 900);
-    m_dialog->move(available.topLeft() + QPoint(20, 20));
+    const int frame = m_dialog->frameGeometry().width() - m_dialog->width();
+    m_dialog->fitWidthTo(available.width() - frame);
+    // The margin only where the screen has room for it.
+    const int margin = m_dialog->frameGeometry().width() + 40 <= available.width() ? 20 : 0;
+    m_dialog->move(available.topLeft() + QPoint(margin, margin));
     m_panel->move(m_dialog->frameGeometry().topRight() + QPoint(20, 0));
     m_panel->show();
 }

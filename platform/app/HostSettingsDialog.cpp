@@ -21,6 +21,8 @@ const int PageWidth = 520;
 const int PageHeight = 210;
 const int PageMargin = 8;
 const int ListWidth = 150;
+// The narrowest the page list becomes on a small screen; its entries still need their width.
+const int MinimumListWidth = 80;
 const int ButtonWidth = 112;
 // Room for taller scripts (Chinese) than the first language's, so the size stays put.
 const int HeightSlack = 12;
@@ -156,6 +158,28 @@ void HostSettingsDialog::open()
     raise();
     activateWindow();
     showPage(m_current);
+}
+
+void HostSettingsDialog::fitWidthTo(int availableWidth)
+{
+    if (!m_pageList || m_fixedSize.width() <= availableWidth)
+        return;
+    const int entries = m_pageList->sizeHintForColumn(0) + 2 * m_pageList->frameWidth() + 8;
+    const int narrowest = qMax(MinimumListWidth, entries);
+    const int current = m_pageList->maximumWidth();
+    const int width = qMax(narrowest, current - (m_fixedSize.width() - availableWidth));
+    if (width >= current)
+        return;
+    m_pageList->setFixedWidth(width);
+    // The size is computed anew from the narrower list, not grown from the old one.
+    if (QWidget* column = m_pageList->parentWidget())
+        column->updateGeometry();
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    m_fixedSize = QSize();
+    updateFixedSize();
 }
 
 void HostSettingsDialog::retranslate()
@@ -472,7 +496,7 @@ void HostSettingsDialog::updateStatusLine()
     m_notice->setText(notice.join(QLatin1Char('\n')));
     // The room the text needs at the width it gets, and never less than the lines kept free.
     const int room = StatusLines * m_notice->fontMetrics().lineSpacing();
-    const int needed = m_notice->heightForWidth(ListWidth + m_container->width());
+    const int needed = m_notice->heightForWidth(m_pageList->maximumWidth() + m_container->width());
     m_notice->setFixedHeight(qMax(room, needed));
     m_problems->setVisible(!m_problems->text().isEmpty());
     updateFixedSize();

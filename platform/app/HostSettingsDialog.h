@@ -43,6 +43,9 @@ public:
 
     // Shows the window with its current page, without blocking.
     void open() override;
+    // On a screen narrower than the dialog, the page list gives up width (down to what its
+    // entries need), so that the page and the buttons stay on the screen.
+    void fitWidthTo(int availableWidth);
     void retranslate();
 
     QWidget* container() const;

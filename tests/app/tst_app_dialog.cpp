@@ -49,6 +49,7 @@ private slots:
     void loadSwitchOffLeavesOnlyHostPage();
 
     void isADialogWithoutMinimiseOrMaximise();
+    void narrowScreenKeepsPageAndButtonsOnIt();
     void enterIsOkAndEscapeIsCancel_data();
     void enterIsOkAndEscapeIsCancel();
     void applyIsEnabledOnlyWhenSomethingDiffers();
@@ -342,6 +343,30 @@ void tst_HostSettingsDialog::isADialogWithoutMinimiseOrMaximise()
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Dialog);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Settings"));
+}
+
+// A screen as wide as 1366 pixels at scale 2: the page list gives up the difference.
+void tst_HostSettingsDialog::narrowScreenKeepsPageAndButtonsOnIt()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog && dialog->pageList() && dialog->cancelButton() && dialog->container());
+    const int wide = dialog->width();
+    const int listWide = dialog->pageList()->width();
+    dialog->fitWidthTo(wide + 50);
+    QCOMPARE(dialog->width(), wide);
+    const int narrow = 683;
+    QVERIFY2(wide > narrow, qPrintable(QString::number(wide)));
+    dialog->fitWidthTo(narrow);
+    QTRY_VERIFY2(dialog->width() <= narrow, qPrintable(QString::number(dialog->width())));
+    QVERIFY(dialog->pageList()->width() < listWide);
+    const QRect cancel(dialog->cancelButton()->mapTo(dialog, QPoint(0, 0)),
+                       dialog->cancelButton()->size());
+    QVERIFY2(dialog->rect().contains(cancel), qPrintable(QString::number(cancel.right())));
+    // The page keeps its own width, and the list still shows its entries whole.
+    QCOMPARE(dialog->container()->width(), dialog->pageRect().width() + 2 * dialog->pageRect().x());
+    for (int row = 0; row < dialog->pageList()->count(); ++row)
+        QVERIFY(dialog->pageList()->visualItemRect(dialog->pageList()->item(row)).right()
+                < dialog->pageList()->viewport()->width());
 }
 
 void tst_HostSettingsDialog::enterIsOkAndEscapeIsCancel_data()
