@@ -20,7 +20,6 @@ const QString kService = QStringLiteral(MM_DBUS_SERVICE);
 const QString kManagerPath = QStringLiteral(MM_DBUS_PATH);
 const QString kModemInterface = QStringLiteral(MM_DBUS_INTERFACE_MODEM);
 const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 // The service answers from memory; a reply that takes longer means it is stuck.
 const int kCallTimeoutMs = 5000;
 
@@ -42,6 +41,31 @@ DevSrvSystem::BusStatus statusOf(const QDBusError& error)
     return DevSrvSystem::Failed;
 }
 
+// The bus signals the watcher follows; the same table unsubscribes, so that no signal hook of
+// the connection still names the watcher once it is gone.
+struct Subscription
+{
+    const char* path;   // nullptr: every object of the service
+    const char* interface;
+    const char* signal;
+    const char* slot;
+};
+
+const Subscription kSubscriptions[] = {
+    {MM_DBUS_PATH, "org.freedesktop.DBus.ObjectManager", "InterfacesAdded",
+     SLOT(onInterfacesAdded(QDBusMessage))},
+    {MM_DBUS_PATH, "org.freedesktop.DBus.ObjectManager", "InterfacesRemoved",
+     SLOT(onInterfacesRemoved(QDBusMessage))},
+    {nullptr, MM_DBUS_INTERFACE_MODEM, "StateChanged", SLOT(onStateChanged(QDBusMessage))},
+    {nullptr, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+     SLOT(onPropertiesChanged(QDBusMessage))},
+};
+
+QString text(const char* value)
+{
+    return value ? QString::fromLatin1(value) : QString();
+}
+
 std::string describe(const QDBusError& error)
 {
     return (error.name() + QStringLiteral(": ") + error.message()).toStdString();
@@ -57,13 +81,22 @@ ModemManagerWatcher::ModemManagerWatcher(ModemCache& cache, const QString& busAd
 {
 }
 
-// A pending call still open when the connection goes is freed by QtDBus's own thread: the
-// watchers of the calls go first.
 ModemManagerWatcher::~ModemManagerWatcher()
 {
+    stop();
+}
+
+// QtDBus deletes a closed connection later on its own thread and walks its signal hooks and
+// pending calls again there, after this watcher may be gone: none may be left naming it. The
+// connection is closed while m_bus still holds it, and only then let go.
+void ModemManagerWatcher::stop()
+{
+    unsubscribe();
     qDeleteAll(findChildren<QDBusPendingCallWatcher*>(QString(), Qt::FindDirectChildrenOnly));
     delete m_serviceWatcher;
+    m_serviceWatcher = nullptr;
     QDBusConnection::disconnectFromBus(m_connectionName);
+    m_bus = QDBusConnection(QString());
 }
 
 void ModemManagerWatcher::start()
@@ -79,26 +112,31 @@ void ModemManagerWatcher::start()
                                                QDBusServiceWatcher::WatchForOwnerChange);
     connect(m_serviceWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             &ModemManagerWatcher::onOwnerChanged);
-    const bool subscribed =
-        subscribe(kManagerPath, kObjectManager, QStringLiteral("InterfacesAdded"),
-                  SLOT(onInterfacesAdded(QDBusMessage)))
-        && subscribe(kManagerPath, kObjectManager, QStringLiteral("InterfacesRemoved"),
-                     SLOT(onInterfacesRemoved(QDBusMessage)))
-        && subscribe(QString(), kModemInterface, QStringLiteral("StateChanged"),
-                     SLOT(onStateChanged(QDBusMessage)))
-        && subscribe(QString(), kProperties, QStringLiteral("PropertiesChanged"),
-                     SLOT(onPropertiesChanged(QDBusMessage)));
-    if (!subscribed) {
+    if (!subscribe()) {
         m_cache.setStatus(DevSrvSystem::Failed, describe(m_bus.lastError()));
         return;
     }
     fill();
 }
 
-bool ModemManagerWatcher::subscribe(const QString& path, const QString& interface,
-                                    const QString& name, const char* slot)
+bool ModemManagerWatcher::subscribe()
 {
-    return m_bus.connect(kService, path, interface, name, this, slot);
+    for (const Subscription& subscription : kSubscriptions) {
+        if (!m_bus.connect(kService, text(subscription.path), text(subscription.interface),
+                           text(subscription.signal), this, subscription.slot))
+            return false;
+    }
+    return true;
+}
+
+// Also after the bus went away: its hooks stay until they are undone. Hooks never made are
+// not found and change nothing.
+void ModemManagerWatcher::unsubscribe()
+{
+    for (const Subscription& subscription : kSubscriptions) {
+        m_bus.disconnect(kService, text(subscription.path), text(subscription.interface),
+                         text(subscription.signal), this, subscription.slot);
+    }
 }
 
 // Asks for every modem; never starts the service when it is not running.

@@ -34,8 +34,9 @@ private slots:
     void onPropertiesChanged(const QDBusMessage& message);
 
 private:
-    bool subscribe(const QString& path, const QString& interface, const QString& name,
-                   const char* slot);
+    void stop();
+    bool subscribe();
+    void unsubscribe();
     void fill();
     void serviceGone();
     void raise(int32_t event);
