@@ -7,6 +7,23 @@
 
 namespace {
 const int InvalidArgument = 0x101;
+
+// Copies one answer of the last snapshot into the module's variable, when the snapshot can be
+// read. The module gets a result, never an exception.
+template <typename Value, typename Read>
+int answer(NetworkManagerSiblings* siblings, Value* out, Read read)
+{
+    if (!out)
+        return InvalidArgument;
+    const int readable = siblings->readResult();
+    try {
+        if (readable == 0)
+            *out = read(siblings->snapshot());
+    } catch (const std::bad_alloc&) {
+        return NmOutOfMemory;
+    }
+    return readable;
+}
 }
 
 NmNetConnectSetting::NmNetConnectSetting(NetworkManagerSiblings* siblings)
@@ -24,19 +41,9 @@ int NmNetConnectSetting::NetOp2()
     return 0;
 }
 
-// The module gets a result, never an exception.
 int NmNetConnectSetting::GetProfileList(QStringList* profiles)
 {
-    if (!profiles)
-        return InvalidArgument;
-    const int readable = m_siblings->readResult();
-    try {
-        if (readable == 0)
-            *profiles = m_siblings->snapshot().profileNames();
-    } catch (const std::bad_alloc&) {
-        return NmOutOfMemory;
-    }
-    return readable;
+    return answer(m_siblings, profiles, [](const NmSnapshot& now) { return now.profileNames(); });
 }
 
 int NmNetConnectSetting::NetOp4()
@@ -51,16 +58,7 @@ int NmNetConnectSetting::NetOp5()
 
 int NmNetConnectSetting::GetDefaultProfile(QString* profile)
 {
-    if (!profile)
-        return InvalidArgument;
-    const int readable = m_siblings->readResult();
-    try {
-        if (readable == 0)
-            *profile = m_siblings->snapshot().defaultName();
-    } catch (const std::bad_alloc&) {
-        return NmOutOfMemory;
-    }
-    return readable;
+    return answer(m_siblings, profile, [](const NmSnapshot& now) { return now.defaultName(); });
 }
 
 int NmNetConnectSetting::SetDefaultProfile(QString profile)
