@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The module against its hand-written twins, case by case, in one process. Every case is
 // registered four times: "<case>/module", "<case>/bare" (the same widget work only), "<case>/like"
 // (also the same host calls) and "<case>/traced" (also the same trace lines); run with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The bare counterpart of bench_host_module: plain Qt showing the same page once until painted.
 //   bench_host_bare <translations folder> <profile combo box size policy>
 #include "BarePage.h"

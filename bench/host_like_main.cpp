@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The like-for-like counterpart of bench_host_module: the same platform set-up and host calls,
 // with the page written by hand instead of loaded; with --traced also the module's trace lines.
 //   bench_host_like <settings file> <translations folder> <profile combo box size policy> [--traced]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // A minimal host: loads the module through the loader, initialises it and shows its page once
 // until painted, then shuts it down. Measured from outside as a whole process.
 //   bench_host_module <module library> <settings file> <translations folder>

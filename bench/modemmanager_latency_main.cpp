@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // The system back end's latency: from the moment a ModemManager signal is sent on the bus to
 // the moment the device callback is entered, over 1,000 signals; and how long the caller
 // waits when the back end starts. Prints the figures; asserts nothing.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Install layout of the project, the way Qt projects install on a GNU system:
 #   bin/                                    the reference host
 #   <libdir>/                               the host libraries

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 #pragma once
 
 // Root of the host's plug-in interfaces. The host calls every operation by its position in the

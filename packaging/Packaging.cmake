@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # The reference host as a desktop application, and the Debian package of the whole install:
 #   cpack -G DEB        (in a build folder configured with CMAKE_INSTALL_PREFIX=/usr)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/connectmgr-host.desktop

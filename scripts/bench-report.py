@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """Turns the output of the benchmark suite into the table of scripts/bench and its JSON file.
 
   bench-report.py time <google benchmark json> <results.json>

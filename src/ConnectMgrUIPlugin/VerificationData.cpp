@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 #include <QtGlobal>
 
 // What a Qt 4 host reads before it takes the module's plug-in object: the module must have been

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 '''ModemManager mock template for the tests of the system platform
 
 The manager object at /org/freedesktop/ModemManager1 is an ObjectManager whose modems live at

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+# SPDX-License-Identifier: LGPL-2.1-or-later
 '''NetworkManager mock template for the tests of the system platform's profile siblings
 
 Replaces dbusmock's own networkmanager template where it differs from the daemon in ways the

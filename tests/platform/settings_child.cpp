@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // A second program on the settings file, started by the settings tests: another host that saves,
 // a host under a file-size limit, or a program that holds the file's lock.
 //   settings_child saves PATH NAME COUNT [turns]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 #include "DialupUIServiceSim.h"
 
 const char* const DialupUIServiceSim::PluginId = "92804312-432E-401F-96BB-1C20D852815D";

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // Loads the installed module as a host does and shows its page: the installed loader accepts
 // it, the module reaches the installed host libraries (never a build folder's) and the
 // installed translations, which the host core library finds by itself.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
 // A sibling plug-in's view of the host: the contract headers and the host libraries, found
 // through pkg-config alone. Stores and reads back a setting, reaches the plug-in container and
 // asks the device library for the card's status.
