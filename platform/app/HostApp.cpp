@@ -15,11 +15,10 @@
 #include "SiblingSet.h"
 #include "SimulatorPanel.h"
 #include "SystemStatusPanel.h"
+#include "TerminalText.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-
-#include <cstdio>
 
 namespace {
 
@@ -296,7 +295,7 @@ QStringList HostApp::systemStatus() const
 void HostApp::report(const QString& problem)
 {
     if (!problem.isEmpty())
-        fprintf(stderr, "connectmgr-host: %s\n", qPrintable(problem));
+        TerminalText::printError(problem);
 }
 
 void HostApp::refused(const QString& text)

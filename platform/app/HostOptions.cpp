@@ -15,6 +15,45 @@
 const char* const HostOptions::SettingsVariable = "CONNECTMGR_HOST_SETTINGS";
 const char* const HostOptions::BackendVariable = "CONNECTMGR_BACKEND";
 
+// The platform's and the widgets' options: the host accepts them in every mode and hands them on.
+const HostOptions::QtOption HostOptions::QtOptions[] = {
+    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},       {"qwindowgeometry", true},    {"qwindowtitle", true},
+    {"qwindowicon", true},  {"geometry", true},           {"title", true},
+    {"icon", true},         {"display", true},            {"name", true},
+    {"visual", true},       {"session", true},            {"style", true},
+    {"stylesheet", true},   {"reverse", false},           {"widgetcount", false},
+    {"nograb", false},      {"dograb", false},            {"testability", false},
+};
+
+namespace {
+
+// "en, de or zh_CN"
+QString languageList()
+{
+    QStringList names = HostOptions::languages();
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+const char* const HelpEnd =
+    "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken in every mode;\n"
+    "--run and --tour always draw off screen and need no display.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a script line or a tour step failed, a file could not be read or written, or\n"
+    "     there is no display for the windows\n"
+    "  2  the command line is wrong\n";
+
+const char* const VersionEnd =
+    "License LGPLv2.1+: GNU LGPL version 2.1 or later "
+    "<https://gnu.org/licenses/old-licenses/lgpl-2.1.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.";
+
+} // namespace
+
 HostOptions::HostOptions()
     : modulePath(defaultModulePath())
     , language(QStringLiteral("en"))
@@ -26,7 +65,12 @@ HostOptions::HostOptions()
 
 bool HostOptions::parse(const QStringList& arguments)
 {
+    m_message.clear();
+    m_qtArguments.clear();
+    m_helpRequested = false;
     QCommandLineParser parser;
+    // Qt's options are words after one dash (-reverse, -style fusion); so are the host's.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "Reference host of the connection manager: a settings dialog that loads the "
         "ConnectMgrUIPlugin module, beside a panel that drives a simulated data card."));
@@ -45,7 +89,7 @@ bool HostOptions::parse(const QStringList& arguments)
             .arg(QLatin1String(SettingsVariable), defaultSettingsPath()),
         QStringLiteral("file"));
     const QCommandLineOption lang(QStringLiteral("language"),
-                                  QStringLiteral("en, de or zh_CN (default: en)."),
+                                  QStringLiteral("%1 (default: en).").arg(languageList()),
                                   QStringLiteral("code"), QStringLiteral("en"));
     const QCommandLineOption qm(QStringLiteral("translations"),
                                 QStringLiteral("Folder of the compiled translations."),
@@ -76,26 +120,30 @@ bool HostOptions::parse(const QStringList& arguments)
             .arg(QLatin1String(BackendVariable)),
         QStringLiteral("name"));
     parser.addOption(platform);
-
-    if (!parser.parse(arguments)) {
-        m_message = parser.errorText() + QLatin1Char('\n') + parser.helpText();
-        return false;
+    for (const QtOption& option : QtOptions) {
+        QCommandLineOption hidden(QLatin1String(option.name));
+        if (option.takesValue)
+            hidden.setValueName(QStringLiteral("value"));
+        hidden.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(hidden);
     }
+
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
     if (parser.isSet(help)) {
         m_helpRequested = true;
-        m_message = parser.helpText();
+        m_message = parser.helpText() + QLatin1Char('\n') + QLatin1String(HelpEnd);
         return false;
     }
     if (parser.isSet(version)) {
         m_helpRequested = true;
-        m_message = QStringLiteral("connectmgr-host %1").arg(QStringLiteral(CONNECTMGR_VERSION));
+        m_message = QStringLiteral("connectmgr-host %1\n").arg(QStringLiteral(CONNECTMGR_VERSION))
+                    + QLatin1String(VersionEnd);
         return false;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        m_message = QStringLiteral("Unexpected argument: %1\n%2")
-                        .arg(parser.positionalArguments().first(), parser.helpText());
-        return false;
-    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("Unexpected argument: %1")
+                        .arg(parser.positionalArguments().first()));
 
     if (parser.isSet(module))
         modulePath = parser.value(module);
@@ -105,6 +153,8 @@ bool HostOptions::parse(const QStringList& arguments)
     else if (!fromEnvironment.isEmpty())
         settingsPath = fromEnvironment;
     language = parser.value(lang);
+    if (!languages().contains(language))
+        return fail(QStringLiteral("Unknown language '%1': %2.").arg(language, languageList()));
     if (parser.isSet(qm))
         translationsFolder = parser.value(qm);
     if (parser.isSet(tour))
@@ -116,23 +166,39 @@ bool HostOptions::parse(const QStringList& arguments)
         backend = parser.value(platform);
     else if (!backendFromEnvironment.isEmpty())
         backend = backendFromEnvironment;
-    if (backend != QLatin1String("simulated") && backend != QLatin1String("system")) {
-        m_message = QStringLiteral("Unknown back end '%1': simulated or system.\n%2")
-                        .arg(backend, parser.helpText());
-        return false;
-    }
-    if (!tourFolder.isEmpty() && !scriptPath.isEmpty()) {
-        m_message = QStringLiteral("--tour and --run cannot be combined.\n") + parser.helpText();
-        return false;
-    }
+    if (backend != QLatin1String("simulated") && backend != QLatin1String("system"))
+        return fail(QStringLiteral("Unknown back end '%1': simulated or system.").arg(backend));
+    if (!tourFolder.isEmpty() && !scriptPath.isEmpty())
+        return fail(QStringLiteral("--tour and --run cannot be combined."));
     // The tour drives the simulated card, profiles and connection through its states.
-    if (!tourFolder.isEmpty() && isSystemBackend()) {
-        m_message = QStringLiteral("--tour needs the simulated platform; on the system platform "
-                                   "use the window or --run.\n")
-                    + parser.helpText();
-        return false;
-    }
+    if (!tourFolder.isEmpty() && isSystemBackend())
+        return fail(QStringLiteral("--tour needs the simulated platform; on the system platform "
+                                   "use the window or --run."));
+    for (const QtOption& option : QtOptions)
+        takeQtOption(parser, option);
     return true;
+}
+
+// As QApplication reads it: -name, or -name value once for each time it was given.
+void HostOptions::takeQtOption(const QCommandLineParser& parser, const QtOption& option)
+{
+    const QString name = QLatin1String(option.name);
+    if (!option.takesValue) {
+        if (parser.isSet(name))
+            m_qtArguments << QLatin1Char('-') + name;
+        return;
+    }
+    // A headless run draws off screen, whatever platform was named.
+    if (isHeadless() && name == QLatin1String("platform"))
+        return;
+    for (const QString& value : parser.values(name))
+        m_qtArguments << QLatin1Char('-') + name << value;
+}
+
+bool HostOptions::fail(const QString& message)
+{
+    m_message = message;
+    return false;
 }
 
 QString HostOptions::message() const
@@ -143,6 +209,16 @@ QString HostOptions::message() const
 bool HostOptions::helpRequested() const
 {
     return m_helpRequested;
+}
+
+QStringList HostOptions::qtArguments() const
+{
+    return m_qtArguments;
+}
+
+QStringList HostOptions::languages()
+{
+    return QStringList() << QStringLiteral("en") << QStringLiteral("de") << QStringLiteral("zh_CN");
 }
 
 bool HostOptions::isHeadless() const

@@ -56,15 +56,36 @@ QStringList HostTour::fileNames()
                          << QStringLiteral("09-device-query-failed.png");
 }
 
-bool HostTour::run()
+bool HostTour::openFolder()
 {
-    m_pictures.clear();
-    m_index.clear();
     m_errors.clear();
+    m_indexFile.close();
     if (!QDir().mkpath(m_folder)) {
         fail(QStringLiteral("cannot create the folder %1").arg(m_folder));
         return false;
     }
+    m_indexFile.setFileName(QDir(m_folder).filePath(QStringLiteral("tour.txt")));
+    if (!m_indexFile.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        fail(QStringLiteral("cannot write %1: %2")
+                 .arg(m_indexFile.fileName(), m_indexFile.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool HostTour::run()
+{
+    m_pictures.clear();
+    m_index.clear();
+    if (!m_indexFile.isOpen() && !openFolder())
+        return false;
+    const bool ok = walk();
+    m_indexFile.close();
+    return ok;
+}
+
+bool HostTour::walk()
+{
     if (!openPage())
         return false;
     const QString startLanguage = HostPlatform::language();
@@ -168,20 +189,26 @@ bool HostTour::run()
     deviceEvent();
     m_app->setLanguage(startLanguage);
 
-    QFile index(QDir(m_folder).filePath(QStringLiteral("tour.txt")));
-    if (index.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        QTextStream out(&index);
+    QTextStream out(&m_indexFile);
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-        out.setCodec("UTF-8"); // Qt 6 writes UTF-8 by default
+    out.setCodec("UTF-8"); // Qt 6 writes UTF-8 by default
 #endif
-        out << m_index.join(QLatin1Char('\n')) << '\n';
-    }
-    return m_errors.isEmpty();
+    out << m_index.join(QLatin1Char('\n')) << '\n';
+    out.flush();
+    if (out.status() != QTextStream::Ok || !m_indexFile.flush())
+        fail(QStringLiteral("cannot write %1: %2")
+                 .arg(m_indexFile.fileName(), m_indexFile.errorString()));
+    return m_errors.isEmpty() && m_pictures.size() == names.size();
 }
 
 QString HostTour::errorString() const
 {
     return m_errors.join(QLatin1Char('\n'));
+}
+
+QStringList HostTour::errors() const
+{
+    return m_errors;
 }
 
 QString HostTour::folder() const

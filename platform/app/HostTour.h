@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +20,16 @@ class HostTour
 public:
     HostTour(HostApp* app, const QString& folder);
 
-    // Writes every picture and tour.txt; false with errorString() if a state did not settle
-    // or a picture could not be written (the other pictures are still written).
+    // Writes every picture and tour.txt; true only when all of them were written and every
+    // state settled. Else false with errors(): a folder that cannot be made or written stops
+    // the tour at once; after a state that did not settle or a picture that could not be
+    // written, the other pictures are still written.
     bool run();
+    // Makes the folder and opens tour.txt in it: false with errors() when the folder cannot be
+    // made or takes no files. run() does this first unless it was done before.
+    bool openFolder();
     QString errorString() const;
+    QStringList errors() const;
     QString folder() const;
     // The pictures written, as full paths, in tour order.
     QStringList pictures() const;
@@ -33,6 +40,7 @@ private:
     typedef std::function<void()> Action;
     typedef std::function<bool(const PageProbe&)> Condition;
 
+    bool walk();
     bool openPage();
     void step(const QString& fileName, const QString& description, const Action& action,
               const Condition& settled);
@@ -47,6 +55,7 @@ private:
 
     HostApp* m_app;
     QString m_folder;
+    QFile m_indexFile;
     QStringList m_pictures;
     QStringList m_index;
     QStringList m_errors;

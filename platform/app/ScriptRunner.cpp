@@ -25,6 +25,8 @@ namespace {
 
 const int DeliveryTimeoutMs = 10000;
 const int LongestWaitMs = 600000;
+// Far more than a person's session; a stream without end is refused, not held.
+const int LargestScriptBytes = 1 << 20;
 
 struct Word
 {
@@ -210,12 +212,25 @@ ScriptRunner::ScriptRunner(HostApp* host, bool simulated)
 
 bool ScriptRunner::load(const QString& text, const QString& sourceName)
 {
+    return loadBytes(text.toUtf8(), sourceName);
+}
+
+bool ScriptRunner::loadBytes(const QByteArray& bytes, const QString& sourceName)
+{
     m_source = sourceName;
     m_lines.clear();
     m_errors.clear();
-    const QStringList texts = text.split(QLatin1Char('\n'));
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QList<QByteArray> texts = (bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes)
+                                        .split('\n');
     for (int i = 0; i < texts.size(); ++i) {
-        const QString content = texts.at(i).trimmed();
+        QString text;
+        const QString unreadable = decodeLine(texts.at(i), &text);
+        if (!unreadable.isEmpty()) {
+            reject(Line{i + 1, QString(), QString()}, unreadable);
+            continue;
+        }
+        const QString content = text.trimmed();
         if (content.isEmpty() || content.startsWith(QLatin1Char('#')))
             continue;
         const Line line = {i + 1, firstWord(content), afterFirstWord(content)};
@@ -223,9 +238,21 @@ bool ScriptRunner::load(const QString& text, const QString& sourceName)
         if (problem.isEmpty())
             m_lines.append(line);
         else
-            fail(line, problem);
+            reject(line, problem);
     }
     return m_errors.isEmpty();
+}
+
+// A line is text only when its bytes are UTF-8 through and through: decoding replaces what
+// is not, so the text then no longer encodes to the same bytes.
+QString ScriptRunner::decodeLine(const QByteArray& bytes, QString* text)
+{
+    if (bytes.contains('\0'))
+        return QStringLiteral("the line holds a NUL byte");
+    *text = QString::fromUtf8(bytes);
+    if (text->toUtf8() != bytes)
+        return QStringLiteral("the line is not UTF-8 text");
+    return QString();
 }
 
 bool ScriptRunner::loadFile(const QString& path)
@@ -233,14 +260,28 @@ bool ScriptRunner::loadFile(const QString& path)
     const bool standardInput = path == QLatin1String("-");
     const QString name = standardInput ? QStringLiteral("<stdin>") : path;
     QFile file(standardInput ? QString() : path);
-    const bool opened = standardInput ? file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
-                                      : file.open(QIODevice::ReadOnly | QIODevice::Text);
-    if (!opened) {
-        m_errors = QStringList() << QStringLiteral("%1: cannot be read: %2")
-                                        .arg(name, file.errorString());
-        return false;
+    const bool opened =
+        standardInput ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    // A pipe gives what it has: read until its end, or until the script is too long.
+    while (opened && bytes.size() <= LargestScriptBytes) {
+        const QByteArray chunk = file.read(LargestScriptBytes + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
     }
-    return load(QString::fromUtf8(file.readAll()), name);
+    QString problem;
+    if (!opened || file.error() != QFileDevice::NoError)
+        problem = QStringLiteral("the script cannot be read: %1").arg(file.errorString());
+    else if (bytes.size() > LargestScriptBytes)
+        problem = QStringLiteral("the script is longer than %1 bytes").arg(LargestScriptBytes);
+    if (problem.isEmpty())
+        return loadBytes(bytes, name);
+    m_errors = QStringList() << name + QStringLiteral(": ") + problem;
+    QJsonObject error;
+    error.insert(QStringLiteral("error"), problem);
+    write(error);
+    return false;
 }
 
 bool ScriptRunner::run()
@@ -537,7 +578,8 @@ void ScriptRunner::write(QJsonObject object)
 {
     if (m_current) {
         object.insert(QStringLiteral("line"), m_current->number);
-        object.insert(QStringLiteral("action"), m_current->action);
+        if (!m_current->action.isEmpty())
+            object.insert(QStringLiteral("action"), m_current->action);
     }
     const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
     m_output << QString::fromUtf8(text);
@@ -550,4 +592,16 @@ void ScriptRunner::write(QJsonObject object)
 void ScriptRunner::fail(const Line& line, const QString& message)
 {
     m_errors << QStringLiteral("%1:%2: %3").arg(m_source).arg(line.number).arg(message);
+}
+
+// A line that cannot be read: an error, and its JSON line, as a line that fails when it runs.
+void ScriptRunner::reject(const Line& line, const QString& message)
+{
+    fail(line, message);
+    const Line* running = m_current;
+    m_current = &line;
+    QJsonObject error;
+    error.insert(QStringLiteral("error"), message);
+    write(error);
+    m_current = running;
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -28,8 +29,9 @@ class QPushButton;
 //   dialup connected|disconnected           event <code>
 //   profiles <name>, <name>, ...            default <name>
 //
-// A line that cannot be read, or cannot be performed as a person could not (a hidden or
-// disabled control, an entry that is not offered), is an error that names the line.
+// A line that cannot be read (not UTF-8 text, a NUL byte, an unknown action, a wrong argument),
+// or cannot be performed as a person could not (a hidden or disabled control, an entry that is
+// not offered), is an error that names the line, also as a JSON line with "error".
 class ScriptRunner
 {
 public:
@@ -66,6 +68,9 @@ private:
     static const Action Actions[];
     static const Action* actionNamed(const QString& name);
 
+    bool loadBytes(const QByteArray& bytes, const QString& sourceName);
+    // Empty with the line's text, or why its bytes are not a line of text.
+    static QString decodeLine(const QByteArray& bytes, QString* text);
     QString checkLine(const Line& line) const;
     QString perform(const Line& line);
 
@@ -94,6 +99,7 @@ private:
     QString moduleRefusal() const;
     void write(QJsonObject object);
     void fail(const Line& line, const QString& message);
+    void reject(const Line& line, const QString& message);
 
     HostApp* m_host;
     bool m_simulated;

@@ -5,6 +5,8 @@
 #include "HostOptions.h"
 #include "HostTour.h"
 #include "ScriptRunner.h"
+#include "TerminalText.h"
+#include "WindowSystemStart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,18 +17,7 @@
 
 namespace {
 
-// A Qt option such as -platform or -style, which only the widget application takes off the
-// command line. The host's own short options are one letter.
-bool hasQtOption(const QStringList& arguments)
-{
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument.size() > 2 && argument.startsWith(QLatin1Char('-'))
-            && argument.at(1) != QLatin1Char('-'))
-            return true;
-    }
-    return false;
-}
+const char* const TryHelp = "Try 'connectmgr-host --help' for more information.";
 
 // The command line is read before any window system is asked for, so that --help, --version
 // and a wrong option are answered without a display. Null when the program is done: *exitCode
@@ -36,13 +27,16 @@ std::unique_ptr<HostOptions> readCommandLine(int argc, char** argv, int* exitCod
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("connectmgr-host"));
     std::unique_ptr<HostOptions> options(new HostOptions);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (options->parse(arguments))
+    if (options->parse(QCoreApplication::arguments()))
         return options;
-    if (!options->helpRequested() && hasQtOption(arguments))
-        return std::unique_ptr<HostOptions>(new HostOptions);
-    fprintf(options->helpRequested() ? stdout : stderr, "%s\n", qPrintable(options->message()));
-    *exitCode = options->helpRequested() ? 0 : 2;
+    if (options->helpRequested()) {
+        printf("%s\n", options->message().trimmed().toLocal8Bit().constData());
+        *exitCode = 0;
+    } else {
+        TerminalText::printError(options->message());
+        fprintf(stderr, "%s\n", TryHelp);
+        *exitCode = 2;
+    }
     return nullptr;
 }
 
@@ -54,20 +48,31 @@ QString sessionSettings(const HostOptions& options, const QTemporaryDir& folder)
                                           : options.settingsPath;
 }
 
+void printLine(const QString& text)
+{
+    printf("%s\n", TerminalText::escaped(text).toLocal8Bit().constData());
+}
+
 int runTour(HostOptions options)
 {
     QTemporaryDir settingsFolder;
     options.settingsPath = sessionSettings(options, settingsFolder);
     HostApp host(options);
-    host.start();
     HostTour tour(&host, options.tourFolder);
-    const bool ok = tour.run();
+    // Nothing starts for a folder that cannot take the pictures.
+    bool ok = tour.openFolder();
+    if (ok) {
+        host.start();
+        ok = tour.run();
+    }
     host.shutDown();
     for (const QString& picture : tour.pictures())
-        printf("%s\n", qPrintable(QDir::toNativeSeparators(picture)));
-    printf("Tour pictures written to %s\n", qPrintable(QDir::toNativeSeparators(tour.folder())));
-    if (!ok)
-        fprintf(stderr, "connectmgr-host: the tour failed:\n%s\n", qPrintable(tour.errorString()));
+        printLine(QDir::toNativeSeparators(picture));
+    if (ok)
+        printLine(QStringLiteral("Tour pictures written to %1")
+                      .arg(QDir::toNativeSeparators(tour.folder())));
+    for (const QString& error : tour.errors())
+        TerminalText::printError(error);
     return ok ? 0 : 1;
 }
 
@@ -85,7 +90,7 @@ int runScript(HostOptions options)
         host.shutDown();
     }
     for (const QString& error : script.errors())
-        fprintf(stderr, "connectmgr-host: %s\n", qPrintable(error));
+        TerminalText::printError(error);
     return ok ? 0 : 1;
 }
 
@@ -94,21 +99,17 @@ int runScript(HostOptions options)
 int main(int argc, char** argv)
 {
     int exitCode = 0;
-    std::unique_ptr<HostOptions> early = readCommandLine(argc, argv, &exitCode);
-    if (!early)
+    const std::unique_ptr<HostOptions> read = readCommandLine(argc, argv, &exitCode);
+    if (!read)
         return exitCode;
+    const HostOptions options = *read;
     // Headless runs need no display, whatever the environment offers.
-    if (early->isHeadless() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (options.isHeadless())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    early.reset();
 
-    QApplication application(argc, argv);
+    WindowSystemStart windowSystem(argv[0], options.qtArguments());
+    const std::unique_ptr<QApplication> application = windowSystem.start();
     QApplication::setApplicationName(QStringLiteral("connectmgr-host"));
-    HostOptions options;
-    if (!options.parse(QApplication::arguments())) {
-        fprintf(options.helpRequested() ? stdout : stderr, "%s\n", qPrintable(options.message()));
-        return options.helpRequested() ? 0 : 2;
-    }
     if (!options.tourFolder.isEmpty())
         return runTour(options);
     if (!options.scriptPath.isEmpty())

@@ -225,12 +225,9 @@ void tst_ScriptRunner::linesThatCannotBePerformed()
     QVERIFY(!runner.run());
     QCOMPARE(runner.errors(), QStringList() << error);
     const QStringList output = runner.output();
-    if (!ranBefore) {
-        QVERIFY2(output.isEmpty(), qPrintable(output.join('\n')));
-        return;
-    }
-    // The describe before the failing line, then the error, both as JSON lines.
-    QCOMPARE(output.size(), 2);
+    // Nothing ran: only the error, as a JSON line. Else the describe before the failing line,
+    // then the error.
+    QCOMPARE(output.size(), ranBefore ? 2 : 1);
     const QJsonObject last = QJsonDocument::fromJson(output.last().toUtf8()).object();
     QCOMPARE(last.value(QStringLiteral("line")).toInt(),
              error.section(QLatin1Char(':'), 1, 1).toInt());
@@ -270,7 +267,7 @@ void tst_ScriptRunner::executableRunsAScript_data()
                           << 2 << "" << "";
     QTest::newRow("failing line") << false << QByteArray("open\ndescribe\nselect ip IPv9\n") << 1
                                   << 2 << "<stdin>:3: the IP type list offers no 'IPv9'" << "";
-    QTest::newRow("unreadable line") << true << QByteArray("open\ndescribe\njump\n") << 1 << 0
+    QTest::newRow("unreadable line") << true << QByteArray("open\ndescribe\njump\n") << 1 << 1
                                      << ":3: unknown action 'jump'" << "";
     // A refused module fails the run with the loader's reason, whatever the script holds.
     const QString threw = QStringLiteral(

@@ -118,7 +118,14 @@ void tst_ScriptOnSystem::simulatedControlsAreRefused()
                  << "script:4: 'event' drives the simulated platform: run with --backend "
                     "simulated");
     QVERIFY(!runner.run());
-    QVERIFY(runner.output().isEmpty());
+    // Nothing ran: the two errors, as JSON lines.
+    QStringList lines;
+    for (const QString& output : runner.output()) {
+        const QJsonObject line = QJsonDocument::fromJson(output.toUtf8()).object();
+        lines << line.value(QStringLiteral("action")).toString() + QLatin1Char(':')
+                     + QString::number(line.value(QStringLiteral("line")).toInt());
+    }
+    QCOMPARE(lines, QStringList() << "card:2" << "event:4");
 }
 
 QTEST_MAIN(tst_ScriptOnSystem)
