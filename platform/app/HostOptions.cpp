@@ -37,8 +37,8 @@ QString languageList()
 }
 
 const char* const HelpEnd =
-    "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken in every mode;\n"
-    "--run and --tour always draw off screen and need no display.\n"
+    "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are taken in every\n"
+    "mode; --run and --tour always draw off screen and need no display.\n"
     "\n"
     "Exit status:\n"
     "  0  success\n"
