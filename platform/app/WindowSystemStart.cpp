@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -20,6 +21,8 @@ struct HeldMessage
     QByteArray category;
     QString text;
 };
+// The platform may start threads of its own that report too.
+std::mutex heldLock;
 QList<HeldMessage> heldMessages;
 QtMessageHandler previousHandler = nullptr;
 
@@ -31,18 +34,23 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         // Qt's objects are half built: nothing of them may run on the way out.
         std::_Exit(1);
     }
+    const std::lock_guard<std::mutex> lock(heldLock);
     heldMessages.append({type, QByteArray(context.category), text});
 }
 
 void releaseMessages()
 {
     qInstallMessageHandler(previousHandler);
-    for (const HeldMessage& message : heldMessages) {
+    QList<HeldMessage> messages;
+    {
+        const std::lock_guard<std::mutex> lock(heldLock);
+        messages.swap(heldMessages);
+    }
+    for (const HeldMessage& message : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         if (previousHandler)
             previousHandler(message.type, context, message.text);
     }
-    heldMessages.clear();
 }
 
 } // namespace
