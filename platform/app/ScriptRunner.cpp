@@ -244,14 +244,21 @@ bool ScriptRunner::loadBytes(const QByteArray& bytes, const QString& sourceName)
 }
 
 // A line is text only when its bytes are UTF-8 through and through: decoding replaces what
-// is not, so the text then no longer encodes to the same bytes.
+// is not, so the text then no longer encodes to the same bytes. Byte order marks at its start
+// are kept apart, since Qt's decoder drops one there.
 QString ScriptRunner::decodeLine(const QByteArray& bytes, QString* text)
 {
     if (bytes.contains('\0'))
         return QStringLiteral("the line holds a NUL byte");
-    *text = QString::fromUtf8(bytes);
-    if (text->toUtf8() != bytes)
+    const QByteArray bom("\xEF\xBB\xBF");
+    int marks = 0;
+    while (bytes.mid(marks * bom.size()).startsWith(bom))
+        ++marks;
+    const QByteArray rest = bytes.mid(marks * bom.size());
+    *text = QString::fromUtf8(rest);
+    if (text->toUtf8() != rest)
         return QStringLiteral("the line is not UTF-8 text");
+    text->prepend(QString(marks, QChar(0xFEFF)));
     return QString();
 }
 
