@@ -345,12 +345,13 @@ void tst_SystemNmHost::scriptOnTheExecutable()
                 dir.filePath(QStringLiteral("settings.ini")), QStringLiteral("--run"),
                 QStringLiteral("-")});
     QVERIFY(host.waitForStarted(kWaitMs));
-    host.write("open\nwait 500\ndescribe\nclick ndis\nselect ip IPv6\nselect profile Business\n"
-               "apply\nwait 500\ndescribe\n");
+    host.write("open\ndescribe\nclick ndis\nselect ip IPv6\nselect profile Business\napply\n"
+               "describe\n");
     host.closeWriteChannel();
     QVERIFY(host.waitForFinished(60000));
     const QString errors = QString::fromUtf8(host.readAllStandardError());
-    QCOMPARE(host.exitCode(), 0);
+    QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+             qPrintable(errors.right(3000)));
     const QList<QByteArray> lines = host.readAllStandardOutput().trimmed().split('\n');
     QCOMPARE(lines.size(), 3);
 
@@ -367,7 +368,6 @@ void tst_SystemNmHost::scriptOnTheExecutable()
     const QJsonObject last = QJsonDocument::fromJson(lines.at(2)).object();
     QVERIFY2(!last.value(QStringLiteral("status")).toString().contains(QLatin1String("refused")),
              lines.at(2).constData());
-    Q_UNUSED(errors);
 }
 
 // Not a check: the time from nmcli's change (nmcli has returned) to the shown page's list, for
