@@ -38,6 +38,7 @@ namespace {
 const char* const kDialupId = "92804312-432E-401F-96BB-1C20D852815D";
 const char* const kNetConnectId = "84CC0B43-5AEB-4de3-9FA1-98B97D73E13E";
 const int kWaitMs = 15000;
+const char* const kBridgeUuid = "9a2b1c4d-0e5f-4a6b-8c7d-112233445566";
 
 using Keyfiles = QList<NmKeyfile>;
 
@@ -77,6 +78,7 @@ private slots:
     void changesWithNmcli_data();
     void changesWithNmcli();
     void stoppedAndStartedAgain();
+    void activeConnectionOfAnotherType();
     void readOnlyKeyfileFolder_data();
     void readOnlyKeyfileFolder();
 
@@ -517,6 +519,39 @@ void tst_SystemNmSiblings::stoppedAndStartedAgain()
     QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Mobile")), int(NmOk));
     QCOMPARE(nmcli(m_written.at(0).uuid(), QStringLiteral("connection.autoconnect-priority")),
              QStringLiteral("10"));
+}
+
+// No modem in the sandbox, so no gsm connection can activate; a bridge without ports, which
+// NetworkManager makes itself in its namespace, gives a real active connection of another type
+// with a profile's name: it is seen, and it locks nothing.
+void tst_SystemNmSiblings::activeConnectionOfAnotherType()
+{
+    QVERIFY(start({NmKeyfile::gsm(QStringLiteral("Mobile"), 3)}));
+    QVERIFY(startSiblings());
+    QVERIFY2(m_sandbox->nmcli({"connection", "add", "type", "bridge", "ifname", "cmbr0", "bridge.stp", "no",
+                               "con-name", "Mobile", "ipv4.method", "manual", "ipv4.addresses",
+                               "192.0.2.1/24", "ipv6.method", "disabled", "connection.uuid",
+                               kBridgeUuid}),
+             qPrintable(m_sandbox->errorString()));
+    QSignalSpy notifications(m_set.get(), &SiblingSet::notifyModule);
+
+    QVERIFY2(m_sandbox->nmcli({"--wait", "10", "connection", "up", "uuid", kBridgeUuid}),
+             qPrintable(m_sandbox->errorString()));
+
+    NetworkManagerSiblings* system = m_set->system();
+    const auto activated = [system] {
+        for (const NmActiveConnection& connection : system->snapshot().active) {
+            if (connection.type == QLatin1String("bridge") && connection.state == 2)
+                return connection.id == QLatin1String("Mobile");
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(activated(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        notifications.contains(QVariantList{int(NTF_CONNECTION_STATE_CHANGED)}), kWaitMs);
+    QVERIFY(!dialup()->IsDialupActive());
+    QVERIFY(!dialup()->IsConnectionActive(QStringLiteral("Mobile")));
+    QCOMPARE(profiles(), QStringList{QStringLiteral("Mobile")});
 }
 
 void tst_SystemNmSiblings::readOnlyKeyfileFolder_data()
