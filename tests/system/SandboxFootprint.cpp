@@ -7,19 +7,34 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const char* const kKinds[] = {"net", "mnt"};
 
-// A zombie has ended; only its parent's bookkeeping is left.
-bool isAlive(qint64 pid)
+// The fields of /proc/PID/stat after the command's name: state first, start time the 20th.
+QList<QByteArray> statFields(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
-        return false;
+        return {};
     const QByteArray text = status.read(4096);
     const int close = text.lastIndexOf(')');
-    return close > 0 && text.mid(close + 2, 1) != "Z";
+    return close > 0 ? text.mid(close + 2).split(' ') : QList<QByteArray>();
+}
+
+QByteArray startTime(qint64 pid)
+{
+    return statFields(pid).value(19);
+}
+
+// A zombie has ended; only its parent's bookkeeping is left.
+bool isAlive(qint64 pid, const QByteArray& started)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    return fields.size() > 19 && fields.at(0) != "Z" && fields.at(19) == started;
 }
 
 QStringList processIds()
@@ -41,12 +56,29 @@ void SandboxFootprint::addProcess(qint64 pid)
 {
     if (pid <= 0)
         return;
-    m_processes.insert(pid);
+    const QByteArray started = startTime(pid);
+    if (started.isEmpty())
+        return;
+    m_processes.insert(pid, started);
     const QString id = QString::number(pid);
     for (const char* kind : kKinds) {
+        const QString path = QStringLiteral("/proc/%1/ns/%2").arg(id, QLatin1String(kind));
         const QString theirs = namespaceOf(id, kind);
-        if (!theirs.isEmpty() && theirs != namespaceOf(QStringLiteral("self"), kind))
-            m_namespaces.insert(theirs);
+        if (theirs.isEmpty() || theirs == namespaceOf(QStringLiteral("self"), kind)
+                || m_namespaces.contains(theirs))
+            continue;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        // Still the same process, so the descriptor holds the namespace just named.
+        if (fd < 0 || !isAlive(pid, started) || namespaceOf(id, kind) != theirs) {
+            if (fd >= 0)
+                ::close(fd);
+            continue;
+        }
+        m_held.push_back(std::shared_ptr<int>(new int(fd), [](int* held) {
+            ::close(*held);
+            delete held;
+        }));
+        m_namespaces.insert(theirs);
     }
 }
 
@@ -92,14 +124,15 @@ QString SandboxFootprint::namespaceOf(const QString& pid, const char* kind)
 QStringList SandboxFootprint::processesLeft() const
 {
     QStringList left;
-    for (qint64 pid : m_processes) {
-        if (isAlive(pid))
-            left.append(QStringLiteral("the process %1").arg(pid));
+    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
+        if (isAlive(it.key(), it.value()))
+            left.append(QStringLiteral("the process %1").arg(it.key()));
     }
     return left;
 }
 
-// A namespace lives on while any process is in it (or a mount holds it, which mountsLeft sees).
+// A namespace lives on while any process is in it (or a mount holds it, which mountsLeft sees);
+// the descriptors held make sure that a process found there is in ours.
 QStringList SandboxFootprint::namespacesLeft() const
 {
     QStringList left;

@@ -3,13 +3,19 @@
 
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 // What a sandbox put on the machine: its processes, the namespaces they live in and the folders
 // it made. Recorded while the sandbox runs, asked after it is gone: leftovers() names what is
-// still there.
+// still there. The footprint holds each namespace open, so that its number cannot pass to a
+// namespace made meanwhile (by a sandbox of another test) while it is being looked for; a
+// process is known by its id and its start time for the same reason.
 class SandboxFootprint final
 {
 public:
@@ -28,7 +34,8 @@ private:
     QStringList namespacesLeft() const;
     QStringList mountsLeft() const;
 
-    QSet<qint64> m_processes;
+    QHash<qint64, QByteArray> m_processes;   // id -> start time
     QSet<QString> m_namespaces;   // "net:[4026532281]", as /proc/PID/ns/ names them
     QStringList m_paths;
+    std::vector<std::shared_ptr<int>> m_held;   // descriptors of the namespaces, shared by copies
 };

@@ -27,6 +27,8 @@ const int kStartTimeoutMs = 20000;
 const int kStopTimeoutMs = 15000;
 const int kPollMs = 20;
 const char* const kStateFolder = "/var/lib/NetworkManager";
+// Read besides the configured keyfile folder; hidden so that only the test's connections exist.
+const char* const kVendorConnections = "/usr/lib/NetworkManager/system-connections";
 
 // dns=none and rc-manager=unmanaged keep it off /etc/resolv.conf, hostname-mode=none off the
 // host name; root's calls need no polkit.
@@ -282,8 +284,9 @@ bool NmSandbox::writeFile(const QString& path, const QByteArray& text)
         && file.flush();
 }
 
-// Runs inside the new namespaces. The machine's /run (its bus socket among it) is hidden
-// under an empty tmpfs; the sysfs mounted anew shows the namespace's own interfaces.
+// Runs inside the new namespaces. The machine's /run (its bus socket among it) and vendor
+// connections are hidden under empty tmpfs; the sysfs mounted anew shows the namespace's own
+// interfaces. The bus activates nothing, so no dispatcher script of the machine runs.
 QString NmSandbox::launchScript(bool readOnlyKeyfiles) const
 {
     const QString folder = quoted(keyfileFolder());
@@ -293,7 +296,9 @@ QString NmSandbox::launchScript(bool readOnlyKeyfiles) const
         "set -e\n"
         "mount -t tmpfs -o mode=0755 connectmgr-run /run\n"
         "mount -t tmpfs -o mode=0700 connectmgr-state %1\n"
-        "mount -t sysfs connectmgr-sys /sys\n").arg(QString::fromLatin1(kStateFolder));
+        "mount -t sysfs connectmgr-sys /sys\n"
+        "if [ -d %2 ]; then mount -t tmpfs -o mode=0755 connectmgr-vendor %2; fi\n")
+        .arg(QString::fromLatin1(kStateFolder), QString::fromLatin1(kVendorConnections));
     if (readOnlyKeyfiles)
         script += QStringLiteral("mount --bind %1 %1\nmount -o remount,bind,ro %1\n").arg(folder);
     script += QStringLiteral("exec NetworkManager --no-daemon --debug --config=%1 "

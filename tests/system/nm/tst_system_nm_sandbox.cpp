@@ -143,8 +143,8 @@ void tst_NmSandbox::leavesNothingBehind()
     second.reset();
     first.reset();
 
-    QCOMPARE(footprint.leftovers(), QStringList());
-    QCOMPARE(secondFootprint.leftovers(), QStringList());
+    const QStringList left = footprint.leftovers() + secondFootprint.leftovers();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(tst_NmSandbox)
