@@ -152,6 +152,11 @@ bool NmSandbox::isRunning() const
     return m_process && m_process->state() != QProcess::NotRunning;
 }
 
+qint64 NmSandbox::pid() const
+{
+    return isRunning() ? m_pid : 0;
+}
+
 QString NmSandbox::busAddress() const
 {
     return m_busAddress;

@@ -42,6 +42,8 @@ public:
     // Ends NetworkManager as a service manager would (SIGTERM) and returns once it is gone.
     bool stop();
     bool isRunning() const;
+    // NetworkManager's process id while it runs, else 0.
+    qint64 pid() const;
 
     QString busAddress() const;
     // Its own bus, for mocks beside NetworkManager; nullptr on a given bus.
