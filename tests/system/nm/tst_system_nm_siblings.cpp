@@ -526,6 +526,9 @@ void tst_SystemNmSiblings::stoppedAndStartedAgain()
 // with a profile's name: it is seen, and it locks nothing.
 void tst_SystemNmSiblings::activeConnectionOfAnotherType()
 {
+    // Asking for a bridge would make the kernel load its module: the machine is left as it is.
+    QVERIFY2(QFileInfo::exists(QStringLiteral("/sys/module/bridge")),
+             "the kernel's bridge support is not loaded, and the test loads no module");
     QVERIFY(start({NmKeyfile::gsm(QStringLiteral("Mobile"), 3)}));
     QVERIFY(startSiblings());
     QVERIFY2(m_sandbox->nmcli({"connection", "add", "type", "bridge", "ifname", "cmbr0", "bridge.stp", "no",
