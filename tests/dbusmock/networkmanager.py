@@ -60,7 +60,7 @@ CONNECTION_IFACE = SETTINGS_IFACE + '.Connection'
 ACTIVE_IFACE = MAIN_IFACE + '.Connection.Active'
 ACTIVE_PREFIX = MAIN_OBJ + '/ActiveConnection/'
 DOES_NOT_EXIST = SETTINGS_IFACE + '.InvalidConnection'
-INVALID_SETTING = SETTINGS_IFACE + '.InvalidSetting'
+MISSING_PROPERTY = CONNECTION_IFACE + '.MissingProperty'
 
 ACTIVATED = 2
 DEACTIVATED = 4
@@ -209,11 +209,14 @@ def connection_update(self, settings):
     '''Replaces the connection's settings; secrets the caller does not send are kept.'''
     if SERVICE.refuse:
         raise dbus.exceptions.DBusException('Insufficient privileges', name=SERVICE.refuse)
-    if 'connection' not in settings or 'id' not in settings['connection'] \
-            or 'type' not in settings['connection']:
-        raise dbus.exceptions.DBusException('connection.id and connection.type are required',
-                                            name=INVALID_SETTING)
-    self.settings = dbus.Dictionary(settings, signature='sa{sv}')
+    # As NetworkManager 1.42 answers: an id is required, a missing type is kept from before.
+    if 'connection' not in settings or 'id' not in settings['connection']:
+        raise dbus.exceptions.DBusException('connection.id: property is missing',
+                                            name=MISSING_PROPERTY)
+    settings = dbus.Dictionary(settings, signature='sa{sv}')
+    if 'type' not in settings['connection']:
+        settings['connection']['type'] = self.settings['connection']['type']
+    self.settings = settings
     SERVICE.updates.append(dbus.ObjectPath(self.__dbus_object_path__))
     self.EmitSignal(CONNECTION_IFACE, 'Updated', '', [])
 
