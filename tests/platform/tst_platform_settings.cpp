@@ -147,14 +147,13 @@ private:
     QTemporaryDir* m_dir = nullptr;
 };
 
-// Runs before any file is set: the store works on its temporary default.
+// Runs before any file is set: the store keeps its values in memory.
 void tst_SettingsStore::initTestCase()
 {
-    const QString defaultFile = HostPlatform::settingsFile();
-    QVERIFY2(!defaultFile.isEmpty(), "no default store");
-    QVERIFY2(defaultFile.startsWith(QDir::tempPath()), qPrintable(defaultFile));
+    QCOMPARE(HostPlatform::settingsFile(), QString());
     CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
                              QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
     QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
              QStringLiteral("NDIS"));
     QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
