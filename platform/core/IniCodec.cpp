@@ -4,13 +4,12 @@
 #include "IniCodec.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QVariant>
 
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -190,26 +189,19 @@ bool IniCodec::holds(const QByteArray& text, const Values& expected)
 }
 
 // Sections are gathered first, each from all its parts, then their keys are read; a key read
-// twice keeps its first place and its last value.
+// twice keeps its last value.
 bool IniCodec::read(const QByteArray& contents, Entries* entries)
 {
     const QByteArray text = contents.startsWith("\xEF\xBB\xBF") ? contents.mid(3) : contents;
-    QMap<QString, Section> sections;
+    QMap<QString, QByteArray> sections;
     QString current;
     int currentStart = 0;
-    qint64 position = 0;
-    qint64 sectionPosition = 0;
     bool ok = true;
     const auto flush = [&](int end) {
-        auto found = sections.find(current);
-        if (found == sections.end()) {
-            found = sections.insert(current, Section());
-            found->position = sectionPosition;
-        } else if (!found->data.isEmpty()) {
-            found->data.append('\n');
-        }
-        found->data += text.mid(currentStart, end - currentStart);
-        sectionPosition = ++position;
+        QByteArray& data = sections[current];
+        if (!data.isEmpty())
+            data.append('\n');
+        data += text.mid(currentStart, end - currentStart);
     };
     int dataPos = 0;
     int lineStart = 0;
@@ -227,11 +219,10 @@ bool IniCodec::read(const QByteArray& contents, Entries* entries)
             current = sectionPrefix(line.mid(1, close - 1).trimmed());
             currentStart = dataPos;
         }
-        ++position;
     }
     flush(text.size());
     for (auto it = sections.constBegin(); it != sections.constEnd(); ++it)
-        ok = readSection(it.key(), it->position, it->data, entries) && ok;
+        ok = readSection(it.key(), it.value(), entries) && ok;
     return ok;
 }
 
@@ -291,8 +282,7 @@ bool IniCodec::readLine(const QByteArray& data, int* dataPos, int* lineStart, in
     return *lineLength > 0;
 }
 
-bool IniCodec::readSection(const QString& prefix, qint64 position, const QByteArray& data,
-                           Entries* entries)
+bool IniCodec::readSection(const QString& prefix, const QByteArray& data, Entries* entries)
 {
     bool ok = true;
     int dataPos = 0;
@@ -310,15 +300,7 @@ bool IniCodec::readSection(const QString& prefix, qint64 position, const QByteAr
         Entry entry;
         entry.isList = unescapeValue(data.mid(equalsPos + 1, lineStart + lineLength - equalsPos - 1),
                                      &entry.text, &entry.list);
-        const auto found = entries->find(key);
-        if (found == entries->end()) {
-            entry.position = position;
-            entries->insert(key, entry);
-        } else {
-            entry.position = found->position;
-            *found = entry;
-        }
-        ++position;
+        entries->insert(key, entry);
     }
     return ok;
 }
@@ -336,80 +318,56 @@ QString IniCodec::sectionPrefix(const QByteArray& header)
     return prefix + QLatin1Char('/');
 }
 
-// Sections in the order of their first key in the text read, keys likewise; keys new to the
-// text (place -1) come first, as QSettings puts them.
+// Sections and the keys in each in the order of their names ("[General]" first), as QSettings
+// writes them whatever the order read.
 QByteArray IniCodec::write(const Entries& entries)
 {
-    struct Key
-    {
-        qint64 position;
-        QString name;
-        const Entry* entry;
-    };
-    struct Group
-    {
-        qint64 position = -1;
-        QString name;
-        std::vector<Key> keys;
-    };
-    const auto before = [](qint64 p1, const QString& n1, qint64 p2, const QString& n2) {
-        return p1 != p2 ? p1 < p2 : n1 < n2;
-    };
-    QMap<QString, Group> groups;
+    QByteArray text;
+    QString section;
+    bool first = true;
+    // Entries are ordered by key, so each section's keys come together, in order; a key with an
+    // empty group can come only from a "[]" section, and goes back to one.
+    QMap<QString, QList<QPair<QString, const Entry*>>> groups;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         const int slash = it.key().indexOf(QLatin1Char('/'));
-        // A key with an empty group can come only from a "[]" section, and goes back to one.
-        const QString section = slash < 0 ? QString()
-                                          : slash == 0 ? QStringLiteral("/") : it.key().left(slash);
-        Group& group = groups[section];
-        group.name = section;
-        if (quint64(it->position) < quint64(group.position))
-            group.position = it->position;
-        group.keys.push_back(Key{it->position, slash < 0 ? it.key() : it.key().mid(slash + 1),
-                                 &it.value()});
+        const QString name = slash < 0 ? QString()
+                                       : slash == 0 ? QStringLiteral("/") : it.key().left(slash);
+        groups[name].append(qMakePair(slash < 0 ? it.key() : it.key().mid(slash + 1), &it.value()));
     }
-    std::vector<Group> ordered;
-    for (const Group& group : groups)
-        ordered.push_back(group);
-    std::sort(ordered.begin(), ordered.end(), [&before](const Group& a, const Group& b) {
-        return before(a.position, a.name, b.position, b.name);
-    });
-
-    QByteArray text;
-    for (Group& group : ordered) {
-        if (!text.isEmpty())
+    for (auto group = groups.constBegin(); group != groups.constEnd(); ++group) {
+        if (!first)
             text += '\n';
-        QByteArray header;
-        const bool unnamed = group.name == QLatin1String("/");
-        if (!unnamed)
-            escapeKey(group.name, &header);
-        if (unnamed)
-            text += "[]\n";
-        else if (header.isEmpty())
-            text += "[General]\n";
-        else if (header.compare("general", Qt::CaseInsensitive) == 0)
-            text += "[%General]\n";
-        else
-            text += '[' + header + "]\n";
-        std::sort(group.keys.begin(), group.keys.end(), [&before](const Key& a, const Key& b) {
-            return before(a.position, a.name, b.position, b.name);
-        });
-        for (const Key& key : group.keys) {
-            escapeKey(key.name, &text);
+        first = false;
+        text += header(group.key());
+        for (const auto& key : group.value()) {
+            escapeKey(key.first, &text);
             text += '=';
-            if (key.entry->isList) {
-                for (int i = 0; i < key.entry->list.size(); ++i) {
+            if (key.second->isList) {
+                for (int i = 0; i < key.second->list.size(); ++i) {
                     if (i > 0)
                         text += ", ";
-                    escapeValue(key.entry->list.at(i), &text);
+                    escapeValue(key.second->list.at(i), &text);
                 }
             } else {
-                escapeValue(key.entry->text, &text);
+                escapeValue(key.second->text, &text);
             }
             text += '\n';
         }
     }
     return text;
+}
+
+QByteArray IniCodec::header(const QString& section)
+{
+    if (section == QLatin1String("/"))
+        return "[]\n";
+    QByteArray name;
+    escapeKey(section, &name);
+    if (name.isEmpty())
+        return "[General]\n";
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return "[%General]\n";
+    return '[' + name + "]\n";
 }
 
 IniCodec::Values IniCodec::valuesOf(const Entries& entries)

@@ -12,8 +12,8 @@
 // QSettings' INI format applied to a text in memory: lines, sections, key and value escapes,
 // "%XX"/"%UXXXX" in keys, "\x" and octal escapes, quotes, lists, continuation lines, "@" values
 // (@Variant, @ByteArray, ...), the general section and a byte-order mark are read as QSettings
-// reads them, and a text is written as QSettings writes it (sections and keys in the order of
-// the text read, new ones after them). Text outside escapes is read as UTF-8, as the Qt 6 build
+// reads them, and a text is written as QSettings writes it (sections, and the keys of each, in the
+// order of their names). Text outside escapes is read as UTF-8, as the Qt 6 build
 // and a Qt 5 build given the UTF-8 codec read it; characters outside ASCII are written as "\x"
 // escapes, which every build reads the same, Qt 4-era ones included.
 class IniCodec
@@ -33,28 +33,22 @@ public:
     static bool holds(const QByteArray& text, const Values& expected);
 
 private:
-    // One key as read: its text before any "@" conversion, and its place in the text.
+    // One key as read: its text before any "@" conversion (a list: each item's).
     struct Entry
     {
-        qint64 position = -1;
         bool isList = false;
         QString text;
         QStringList list;
     };
     typedef QMap<QString, Entry> Entries;
-    struct Section
-    {
-        qint64 position = 0;
-        QByteArray data;
-    };
 
     static bool read(const QByteArray& text, Entries* entries);
     static bool readLine(const QByteArray& data, int* dataPos, int* lineStart, int* lineLength,
                          int* equalsPos);
-    static bool readSection(const QString& prefix, qint64 position, const QByteArray& data,
-                            Entries* entries);
+    static bool readSection(const QString& prefix, const QByteArray& data, Entries* entries);
     static QString sectionPrefix(const QByteArray& header);
     static QByteArray write(const Entries& entries);
+    static QByteArray header(const QString& section);
     static Values valuesOf(const Entries& entries);
     static QString valueOf(const Entry& entry);
 
