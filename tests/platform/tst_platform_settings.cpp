@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -173,6 +174,10 @@ private slots:
     void staleLockIsTakenOver_data();
     void staleLockIsTakenOver();
     void staleTemporariesGoOnOpening();
+    void linkIsWrittenThrough_data();
+    void linkIsWrittenThrough();
+    void linkToNoFileIsRefused_data();
+    void linkToNoFileIsRefused();
 
     void missingTranslationGivesKeys();
     void translationLoadsAndIsReplaced();
@@ -395,6 +400,9 @@ void tst_SettingsStore::valuesSurviveTheProcess_data()
     QTest::addColumn<QByteArray>("option");
     QTest::newRow("exit right after the write") << QByteArray(WriteAndExit);
     QTest::newRow("no application object") << QByteArray(WriteWithoutApplication);
+    // The program a user of the installed library writes: the file is read first.
+    QTest::newRow("exit right after the write, on an existing file")
+        << QByteArray(WriteAndExit) + "+existing";
 }
 
 // Another run of this program writes a value and ends without a sync or an event loop.
@@ -402,6 +410,10 @@ void tst_SettingsStore::valuesSurviveTheProcess()
 {
     QFETCH(QByteArray, option);
     const QString path = filePath(QStringLiteral("child.ini"));
+    if (option.endsWith("+existing")) {
+        option.chop(9);
+        QVERIFY(writeBytes(path, "[ConnectionSetting]\nload=true\n[Connect]\ntype=RAS\n"));
+    }
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 QStringList() << QString::fromLatin1(option) << path << QStringLiteral("NDIS"));
@@ -864,6 +876,82 @@ void tst_SettingsStore::staleTemporariesGoOnOpening()
     QVERIFY(QFileInfo(filePath(QStringLiteral("host.ini.QwErTy"))).isDir());
     QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
              QStringLiteral("RAS"));
+}
+
+void tst_SettingsStore::linkIsWrittenThrough_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("absolute");
+    QTest::newRow("relative link into another folder") << "settings.ini" << false;
+    QTest::newRow("absolute link") << "settings.ini" << true;
+    QTest::newRow("link to a link") << "chain.ini" << false;
+}
+
+// The link stays a link and its target gets the new contents; the temporary copy was made in
+// the target's folder and is gone, and the lock beside the link is gone too.
+void tst_SettingsStore::linkIsWrittenThrough()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, absolute);
+    QVERIFY(QDir().mkpath(filePath(QStringLiteral("real"))));
+    const QString target = filePath(QStringLiteral("real/target.ini"));
+    QVERIFY(writeBytes(target, "[Connect]\ntype=RAS\nkept=1\n"));
+    const QString linkPath = filePath(QStringLiteral("links/") + link);
+    QVERIFY(QDir().mkpath(filePath(QStringLiteral("links"))));
+    QVERIFY(::symlink(absolute ? target.toLocal8Bit().constData() : "../real/target.ini",
+                      filePath(QStringLiteral("links/settings.ini")).toLocal8Bit().constData())
+            == 0);
+    if (link != QLatin1String("settings.ini"))
+        QVERIFY(::symlink("settings.ini", linkPath.toLocal8Bit().constData()) == 0);
+    const QDir links(filePath(QStringLiteral("links")));
+    const QDir::Filters everything = QDir::AllEntries | QDir::System | QDir::Hidden;
+    const QStringList besideLink = links.entryList(everything);
+
+    QVERIFY(HostPlatform::setSettingsFile(linkPath));
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("RAS"));
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
+    QVERIFY2(HostPlatform::settingsStatus() == QSettings::NoError,
+             qPrintable(HostPlatform::settingsProblem()));
+    QVERIFY(QFileInfo(linkPath).isSymLink());
+    QVERIFY(QFileInfo(filePath(QStringLiteral("links/settings.ini"))).isSymLink());
+    QCOMPARE(readBytes(target), QByteArray("[Connect]\nkept=1\ntype=NDIS\n"));
+    QCOMPARE(QDir(filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList() << QStringLiteral("target.ini"));
+    QCOMPARE(links.entryList(everything), besideLink);
+}
+
+void tst_SettingsStore::linkToNoFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a device") << "device";
+}
+
+// Opening is refused with a message, quickly (a pipe is not waited on), and nothing is written.
+void tst_SettingsStore::linkToNoFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QString target = filePath(QStringLiteral("target"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(target));
+    else if (kind == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(target.toLocal8Bit().constData(), 0600) == 0);
+    else
+        target = QStringLiteral("/dev/null");
+    const QString link = filePath(QStringLiteral("link.ini"));
+    QVERIFY(::symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()) == 0);
+
+    QVERIFY(!HostPlatform::setSettingsFile(link));
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::AccessError);
+    QCOMPARE(HostPlatform::settingsProblem(),
+             QStringLiteral("it is a link to something that is not a file"));
+    QCOMPARE(HostPlatform::settingsFile(), filePath());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(link + QStringLiteral(".lock")));
 }
 
 void tst_SettingsStore::missingTranslationGivesKeys()
