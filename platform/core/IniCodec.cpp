@@ -298,7 +298,8 @@ bool IniCodec::readSection(const QString& prefix, const QByteArray& data, Entrie
         QString key = prefix;
         unescapeKey(data.mid(lineStart, equalsPos - lineStart).trimmed(), &key);
         Entry entry;
-        entry.isList = unescapeValue(data.mid(equalsPos + 1, lineStart + lineLength - equalsPos - 1),
+        const int valueStart = equalsPos + 1;
+        entry.isList = unescapeValue(data.mid(valueStart, lineStart + lineLength - valueStart),
                                      &entry.text, &entry.list);
         entries->insert(key, entry);
     }

@@ -153,8 +153,8 @@ void SettingsStore::writeAtExit()
     writePending(ExitLockWaitMilliseconds, false);
 }
 
-// The file's values as QSettings reads them, read in memory; a missing file has none. A file that is too large,
-// cannot be read or does not parse fails.
+// The file's values as QSettings reads them, read in memory; a missing file has none. A file
+// that is too large, cannot be read or does not parse fails.
 bool SettingsStore::readFile(const QString& path, Values* values)
 {
     QByteArray text;

@@ -4,6 +4,7 @@
 #include "Change.h"
 #include "CommonUtils.h"
 #include "HostPlatform.h"
+#include "IniCodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,6 +159,8 @@ private slots:
     void handWrittenFilesReadAsQSettingsReadsThem();
     void rewriteIsWhatQSettingsWrites_data();
     void rewriteIsWhatQSettingsWrites();
+    void mergedTextMustReadBackWhole_data();
+    void mergedTextMustReadBackWhole();
 
     void unusableFileIsRefusedAndKept_data();
     void unusableFileIsRefusedAndKept();
@@ -569,6 +572,33 @@ void tst_SettingsStore::rewriteIsWhatQSettingsWrites()
     HostPlatform::syncSettings();
     QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
     QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(readBytes(twin)));
+}
+
+void tst_SettingsStore::mergedTextMustReadBackWhole_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("holds");
+    const QByteArray whole("[Connect]\nname=Verbindung\ntype=NDIS\n\n[Other]\nk=v\n");
+    QTest::newRow("as merged") << whole << true;
+    QTest::newRow("one value changed") << QByteArray(whole).replace("NDIS", "RAS") << false;
+    QTest::newRow("one value cut short") << whole.left(whole.indexOf("dung")) + "\ntype=NDIS\n"
+                                              "[Other]\nk=v\n" << false;
+    QTest::newRow("the end cut off") << whole.left(whole.size() - 2) << false;
+    QTest::newRow("a key missing") << QByteArray("[Connect]\nname=Verbindung\ntype=NDIS\n")
+                                   << false;
+    QTest::newRow("a key more") << whole + "more=1\n" << false;
+}
+
+// The store writes a merged text only when it reads back as every value it is meant to hold.
+void tst_SettingsStore::mergedTextMustReadBackWhole()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, holds);
+    const IniCodec::Values expected = {
+        {QStringLiteral("Connect/name"), QStringLiteral("Verbindung")},
+        {QStringLiteral("Connect/type"), QStringLiteral("NDIS")},
+        {QStringLiteral("Other/k"), QStringLiteral("v")}};
+    QCOMPARE(IniCodec::holds(text, expected), holds);
 }
 
 void tst_SettingsStore::unusableFileIsRefusedAndKept_data()
