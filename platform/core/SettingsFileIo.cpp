@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,15 @@ QString tooLarge(qint64 limit)
 {
     return QStringLiteral("it is larger than the %1 MiB a settings file may have")
         .arg(limit / (1024 * 1024));
+}
+
+// A write past the process's file-size limit would end the process (SIGXFSZ) unless the
+// signal is ignored: such a copy is not begun.
+bool exceedsFileSizeLimit(qint64 size)
+{
+    struct rlimit limit;
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+           && rlim_t(size) > limit.rlim_cur;
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -107,6 +117,10 @@ bool SettingsFileIo::write(const QString& path, const QByteArray& contents, QStr
     if (mode >= 0 && ::access(target.constData(), W_OK) != 0
         && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         *error = QStringLiteral("it is read-only");
+        return false;
+    }
+    if (exceedsFileSizeLimit(contents.size())) {
+        *error = systemError(QStringLiteral("it cannot be written"), EFBIG);
         return false;
     }
     QByteArray temporary;

@@ -117,9 +117,10 @@ void SettingsFileLock::writeOwner(qint64 size)
     const QString application = QCoreApplication::instance()
                                     ? QCoreApplication::applicationName()
                                     : QString();
+    // The host's name is asked once: it is in every lock file this process writes.
+    static const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n'
-                             + application.toUtf8() + '\n'
-                             + QSysInfo::machineHostName().toUtf8() + '\n';
+                             + application.toUtf8() + '\n' + host + '\n';
     // A stale lock taken over may still name its old holder.
     if (size > 0 && ::ftruncate(m_fd, 0) != 0)
         return;

@@ -155,7 +155,8 @@ void tst_SettingsProcesses::fileSizeLimitKeepsTheOldFile()
              QStringLiteral("value 2-29 of the host"));
 }
 
-// The replacement itself: written under the limit, cut by it, and never put in the file's place.
+// The replacement itself, larger than the limit allows: refused (the limit would end a process
+// that does not ignore SIGXFSZ) and never put in the file's place.
 void tst_SettingsProcesses::cutReplacementNeverLands()
 {
     const QByteArray original = ninetyKeys();
