@@ -377,6 +377,8 @@ void tst_SettingsProcesses::temporaryFolderIsNotNeeded()
 
     QStringList lines;
     runReadWrite(environment, &lines);
+    if (QTest::currentTestFailed())
+        return;
     QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                          | QFileDevice::ExeOwner);
     QCOMPARE(lines.value(0), QStringLiteral("open 1"));
@@ -422,6 +424,8 @@ void tst_SettingsProcesses::failedWriteEndsCleanly()
     runReadWrite(fault.isEmpty() ? QProcessEnvironment::systemEnvironment()
                                  : withFault(m_dir->path(), fault.constData()),
                  &lines);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(lines.value(1), QStringLiteral("value RAS"));
     QCOMPARE(lines.value(2), state);
     QCOMPARE(temporariesBeside(filePath()), QStringList());
