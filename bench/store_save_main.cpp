@@ -65,10 +65,12 @@ int main(int argc, char** argv)
     if (store && !HostPlatform::setSettingsFile(path))
         return 1;
     bool ok = true;
+    QString type;
+    QString ipType;
     for (int i = 0; i < count; ++i) {
         // Every save changes the file.
-        const QString type = i % 2 ? QStringLiteral("NDIS") : QStringLiteral("RAS");
-        const QString ipType = i % 2 ? QStringLiteral("2") : QStringLiteral("0");
+        type = i % 2 ? QStringLiteral("NDIS") : QStringLiteral("RAS");
+        ipType = i % 2 ? QStringLiteral("2") : QStringLiteral("0");
         ::access("connectmgr-bench-region-begin", F_OK);
         if (store)
             saveThroughStore(type, ipType);
@@ -80,9 +82,7 @@ int main(int argc, char** argv)
     if (store)
         ok = HostPlatform::settingsStatus() == QSettings::NoError;
     QFile result(path);
-    ok = ok && result.open(QIODevice::ReadOnly)
-         && result.readAll() == textOf((count - 1) % 2 ? QStringLiteral("NDIS") : QStringLiteral("RAS"),
-                                       (count - 1) % 2 ? QStringLiteral("2") : QStringLiteral("0"));
+    ok = ok && result.open(QIODevice::ReadOnly) && result.readAll() == textOf(type, ipType);
     if (!ok)
         std::fprintf(stderr, "bench_store_save: the file does not hold the last save\n");
     return ok ? 0 : 1;
