@@ -269,11 +269,6 @@ void HostSettingsDialog::setUnsaved(bool unsaved)
         m_apply->setEnabled(hasChanges() || m_unsaved);
 }
 
-bool HostSettingsDialog::isUnsaved() const
-{
-    return m_unsaved;
-}
-
 void HostSettingsDialog::accept()
 {
     const bool saved = m_modulePage != nullptr;

@@ -66,7 +66,6 @@ public:
     // The last save did not reach the settings file: Apply stays enabled (it saves again) until
     // a save does.
     void setUnsaved(bool unsaved);
-    bool isUnsaved() const;
 
 public slots:
     void accept() override;
