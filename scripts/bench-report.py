@@ -5,6 +5,7 @@
 
   bench-report.py time <google benchmark json> <results.json>
   bench-report.py callgrind <folder of callgrind outputs> <results-callgrind.json>
+  bench-report.py syscalls <strace of the store> <strace of QSaveFile> <results-syscalls.json>
 """
 import glob
 import json
@@ -141,7 +142,57 @@ def callgrind_report(folder, target):
     print(f"written to {target}")
 
 
+# The calls that put data on the disk.
+FLUSHES = ("fsync", "fdatasync", "sync_file_range", "syncfs", "sync", "msync")
+
+
+def saves_in_trace(path):
+    """System calls and flushes per save between the markers of bench_store_save."""
+    saves = calls = flushes = 0
+    inside = False
+    with open(path, encoding="utf-8", errors="replace") as stream:
+        for line in stream:
+            if "connectmgr-bench-region-begin" in line:
+                inside, saves = True, saves + 1
+                continue
+            if "connectmgr-bench-region-end" in line:
+                inside = False
+                continue
+            match = re.match(r"(?:\d+\s+)?([a-z_0-9]+)\(", line)
+            if inside and match:
+                calls += 1
+                flushes += match.group(1) in FLUSHES
+    if saves == 0:
+        raise SystemExit(f"no marked save in {path}")
+    return calls / saves, flushes / saves
+
+
+def syscalls_report(store_trace, twin_trace, target):
+    store_calls, store_flushes = saves_in_trace(store_trace)
+    twin_calls, twin_flushes = saves_in_trace(twin_trace)
+    result = {
+        "store": {"syscalls_per_save": round(store_calls, 2),
+                  "flushes_per_save": round(store_flushes, 2)},
+        "qsavefile": {"syscalls_per_save": round(twin_calls, 2),
+                      "flushes_per_save": round(twin_flushes, 2)},
+        "ratio_syscalls": round(store_calls / twin_calls, 2),
+    }
+    print()
+    print(f"{'one save':<12}{'system calls':>14}{'flushes':>10}")
+    print(f"{'store':<12}{store_calls:>14.1f}{store_flushes:>10.1f}")
+    print(f"{'QSaveFile':<12}{twin_calls:>14.1f}{twin_flushes:>10.1f}")
+    print(f"{'store/twin':<12}{result['ratio_syscalls']:>14.2f}")
+    print()
+    with open(target, "w", encoding="utf-8") as f:
+        json.dump(result, f, indent=2, sort_keys=True)
+        f.write("\n")
+    print(f"written to {target}")
+
+
 def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "syscalls":
+        syscalls_report(sys.argv[2], sys.argv[3], sys.argv[4])
+        return 0
     if len(sys.argv) != 4 or sys.argv[1] not in ("time", "callgrind"):
         print(__doc__, file=sys.stderr)
         return 2

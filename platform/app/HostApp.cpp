@@ -234,8 +234,13 @@ void HostApp::saved()
     // The IP type the page stored takes effect on the system platform; a refusal is reported.
     if (m_siblings)
         m_siblings->applySavedSettings();
-    if (m_dialog)
-        m_dialog->setFeedback(m_lastSaveReachedDisk ? HostText::tr("Saved") : QString());
+    if (m_dialog) {
+        m_dialog->setUnsaved(!m_lastSaveReachedDisk);
+        m_dialog->setFeedback(m_lastSaveReachedDisk
+                                  ? HostText::tr("Saved")
+                                  : HostText::tr("Not saved yet - the change is kept, and "
+                                                 "Apply saves it again"));
+    }
     updateStatus();
     if (m_panel)
         m_panel->refresh();

@@ -262,6 +262,13 @@ bool HostSettingsDialog::hasChanges() const
     return probe.page() && PageState::of(probe) != m_baseline;
 }
 
+void HostSettingsDialog::setUnsaved(bool unsaved)
+{
+    m_unsaved = unsaved;
+    if (m_apply)
+        m_apply->setEnabled(hasChanges() || m_unsaved);
+}
+
 void HostSettingsDialog::accept()
 {
     const bool saved = m_modulePage != nullptr;
@@ -327,8 +334,8 @@ void HostSettingsDialog::checkChanges()
 {
     const bool changed = hasChanges();
     if (m_apply)
-        m_apply->setEnabled(changed);
-    if (changed && !m_feedback.isEmpty())
+        m_apply->setEnabled(changed || m_unsaved);
+    if (changed && !m_feedback.isEmpty() && !m_unsaved)
         setFeedback(QString());
 }
 
@@ -488,7 +495,7 @@ void HostSettingsDialog::resetBaseline()
 {
     m_baseline = PageState::of(PageProbe(m_container));
     m_pageFromStore = false;
-    m_apply->setEnabled(false);
+    m_apply->setEnabled(m_unsaved);
 }
 
 void HostSettingsDialog::updateStatusLine()

@@ -63,6 +63,9 @@ public:
     // Something on the module's page differs from what it showed after the last save, apply,
     // cancel or first show.
     bool hasChanges() const;
+    // The last save did not reach the settings file: Apply stays enabled (it saves again) until
+    // a save does.
+    void setUnsaved(bool unsaved);
 
 public slots:
     void accept() override;
@@ -117,6 +120,7 @@ private:
     // The module sets its page from the store at the next show (after a save or a cancel).
     bool m_pageFromStore;
     bool m_finishing;
+    bool m_unsaved = false;
     PageState m_baseline;
     QList<QPointer<QWidget>> m_watched;
     QStringList m_reasons;

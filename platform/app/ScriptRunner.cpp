@@ -559,6 +559,9 @@ QString ScriptRunner::press(QPushButton* button, const QString& name, bool repor
         return QString();
     const bool reachedDisk = saved && m_host->lastSaveReachedDisk();
     QJsonObject report;
+    // pageSaved: the module saved its page into the store; reachedDisk: the store's file has
+    // it. "saved" is pageSaved's old name, kept for one release.
+    report.insert(QStringLiteral("pageSaved"), saved);
     report.insert(QStringLiteral("saved"), saved);
     report.insert(QStringLiteral("reachedDisk"), reachedDisk);
     report.insert(QStringLiteral("settings"), m_host->settingsFile().path());

@@ -19,19 +19,27 @@ public:
 
     // Opens the settings store on an INI file and reads it. Values written before are first
     // written to the previous file. Returns false (and keeps the previous store) when the file
-    // exists but cannot be read or parsed, is larger than MaxSettingsFileSize, or is missing in a
-    // folder that cannot be written; the file is then left as it is. A read-only file, or one
-    // with comments (which a rewrite would drop), is opened and read, but never written: each
-    // write fails with a status and a problem. Until a file is set, the store uses a file in a
-    // temporary folder that is removed at the end of the process. Opening removes temporary
+    // exists but cannot be read or parsed, is larger than MaxSettingsFileSize, is not a file (a
+    // symbolic link to a file is one), or is missing in a folder that cannot be written; the file
+    // is then left as it is. A read-only file, or one with comments (which a rewrite would drop),
+    // is opened and read, but never written: each write fails with a status and a problem.
+    // Until a file is set, the store keeps its values in memory only. Opening removes temporary
     // files that an interrupted write left beside the file ("settings.ini.XXXXXX").
     //
-    // CommonUtils::SetSettings keeps a value in memory (GetSettings returns it at once); the
-    // values of one turn of the event loop reach the file together at the next turn (at once when
-    // there is no QCoreApplication), at syncSettings(), when another file is set, and at exit.
-    // A write takes the file's lock ("settings.ini.lock", shared with QSettings and QLockFile),
-    // reads the file as it is now, sets this process's values on top and replaces the file whole,
-    // or not at all. Call syncSettings() before another program reads the file.
+    // Reading the file writes nothing anywhere. CommonUtils::SetSettings keeps a value in memory
+    // (GetSettings returns it at once); the values reach the file together:
+    //  - with a QCoreApplication: at the next turn of its event loop, at syncSettings(), when
+    //    another file is set, when it is about to quit (aboutToQuit) and, for a program that
+    //    returns from main() without running the loop, when the QCoreApplication object is
+    //    destroyed;
+    //  - without one (also once it is destroyed): at once, in SetSettings.
+    // Nothing is written by a static destructor: a value set after the QCoreApplication is gone
+    // while static objects are being destroyed is lost. A write takes the file's lock
+    // ("settings.ini.lock", shared with QSettings and QLockFile), reads the file as it is now,
+    // sets this process's values on top and replaces the file whole, or not at all; the lock
+    // file goes with the write, whether it succeeded or not. A symbolic link stays a link: its
+    // target gets the new contents (through a temporary copy in the target's folder). Call
+    // syncSettings() before another program reads the file.
     static bool setSettingsFile(const QString& path);
     static QString settingsFile();
     // How the last open or write of the store went (QSettings::NoError when fine). A FormatError

@@ -47,7 +47,11 @@ IniFileCheck::Line IniFileCheck::scanLine(const QByteArray& text, int start)
             break;
         }
         if (c == '\\') {
-            index += 2;
+            // "\r\n" and "\n\r" after a backslash continue the line as one line end.
+            const bool pair = index + 2 < text.size() && isLineEnd(text.at(index + 1))
+                              && isLineEnd(text.at(index + 2))
+                              && text.at(index + 1) != text.at(index + 2);
+            index += pair ? 3 : 2;
             continue;
         }
         if (c == '"')

@@ -106,21 +106,23 @@ SettingsFileLock::Attempt SettingsFileLock::attempt()
         return Vanished;
     }
     m_fd = fd;
-    writeOwner();
+    writeOwner(opened.st_size);
     return Taken;
 }
 
 // The holder in the lock file's own format (process id, application, host), so that a
 // QLockFile that waits for the file sees a living holder.
-void SettingsFileLock::writeOwner()
+void SettingsFileLock::writeOwner(qint64 size)
 {
     const QString application = QCoreApplication::instance()
                                     ? QCoreApplication::applicationName()
                                     : QString();
+    // The host's name is asked once: it is in every lock file this process writes.
+    static const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const QByteArray owner = QByteArray::number(qint64(::getpid())) + '\n'
-                             + application.toUtf8() + '\n'
-                             + QSysInfo::machineHostName().toUtf8() + '\n';
-    if (::ftruncate(m_fd, 0) != 0)
+                             + application.toUtf8() + '\n' + host + '\n';
+    // A stale lock taken over may still name its old holder.
+    if (size > 0 && ::ftruncate(m_fd, 0) != 0)
         return;
     // Only a hint for other lock implementations: the flock is the lock.
     if (::pwrite(m_fd, owner.constData(), size_t(owner.size()), 0) < 0)

@@ -30,7 +30,7 @@ private:
     enum Attempt { Taken, Held, Vanished, Error };
 
     Attempt attempt();
-    void writeOwner();
+    void writeOwner(qint64 size);
 
     QByteArray m_lockPath;
     int m_fd;

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -36,20 +35,17 @@ SettingsStore::SettingsStore()
     , m_inUse(false)
     , m_writeQueued(false)
     , m_retryQueued(false)
+    , m_followed(nullptr)
 {
 }
 
-SettingsStore::~SettingsStore()
-{
-    // Values set after the last turn of the event loop still reach the file at exit.
-    std::lock_guard<std::mutex> lock(m_mutex);
-    writePending(ExitLockWaitMilliseconds);
-}
+// Runs after main() has returned, when Qt's own globals may be gone: it does nothing. Pending
+// values were written when the application ended, or at once without one.
+SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::value(const QString& group, const QString& key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
     if (key.isEmpty())
         return QString();
     const QString full = fullKey(group, key);
@@ -60,9 +56,9 @@ QString SettingsStore::value(const QString& group, const QString& key)
 void SettingsStore::setValue(const QString& group, const QString& key, const QString& value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
     if (key.isEmpty())
         return;
+    followApplication();
     m_pending.insert(fullKey(group, key), value);
     queueWrite();
 }
@@ -83,6 +79,7 @@ bool SettingsStore::open(const QString& path)
         fail(QSettings::AccessError, QStringLiteral("its folder cannot be written"));
         return false;
     }
+    followApplication();
     // Values the previous file cannot take (it no longer parses) are dropped with it.
     writePending(LockWaitMilliseconds);
     m_path = path;
@@ -96,7 +93,6 @@ bool SettingsStore::open(const QString& path)
 QString SettingsStore::fileName()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
     return m_path;
 }
 
@@ -121,36 +117,44 @@ bool SettingsStore::inUse()
 void SettingsStore::sync()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ensureOpen();
     if (m_pending.isEmpty())
         refresh();
     else
         writePending(LockWaitMilliseconds);
 }
 
-void SettingsStore::ensureOpen()
+// The application's end writes what is still pending: aboutToQuit when its event loop ends,
+// and a post routine (run first thing in the QCoreApplication destructor, while Qt still
+// works) for a program that returns from main() without one. Each application is followed
+// once; one made later is followed anew.
+void SettingsStore::followApplication()
 {
-    if (m_path.isEmpty() && !m_defaultDir)
-        openDefault();
-}
-
-// Until the host names its file, the store lives in a file of a temporary folder that is
-// removed when the process ends.
-void SettingsStore::openDefault()
-{
-    m_defaultDir.reset(new QTemporaryDir(QDir::tempPath()
-                                         + QStringLiteral("/connectmgr-settings-XXXXXX")));
-    if (!m_defaultDir->isValid()) {
-        // No file at all: values are kept in memory only.
-        fail(QSettings::AccessError, QStringLiteral("no temporary folder can be made"));
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application == m_followed)
         return;
-    }
-    m_path = m_defaultDir->filePath(QStringLiteral("settings.ini"));
-    succeed();
+    m_followed = application;
+    QObject::connect(application, &QCoreApplication::aboutToQuit, application,
+                     [this]() { writeAtExit(); });
+    qAddPostRoutine(&SettingsStore::applicationEnds);
 }
 
-// The file's values as QSettings reads them; a missing file has none. A file that is too large,
-// cannot be read or does not parse fails.
+void SettingsStore::applicationEnds()
+{
+    SettingsStore& store = instance();
+    store.writeAtExit();
+    std::lock_guard<std::mutex> lock(store.m_mutex);
+    store.m_followed = nullptr;
+}
+
+// No retry is queued: the event loop that would run it is over.
+void SettingsStore::writeAtExit()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    writePending(ExitLockWaitMilliseconds, false);
+}
+
+// The file's values as QSettings reads them, read in memory; a missing file has none. A file
+// that is too large, cannot be read or does not parse fails.
 bool SettingsStore::readFile(const QString& path, Values* values)
 {
     QByteArray text;
@@ -168,13 +172,8 @@ bool SettingsStore::readFile(const QString& path, Values* values)
     case SettingsFileIo::Read:
         break;
     }
-    if (IniFileCheck::check(text) == IniFileCheck::Unparsable) {
+    if (IniFileCheck::check(text) == IniFileCheck::Unparsable || !IniCodec::parse(text, values)) {
         fail(QSettings::FormatError, QStringLiteral("it cannot be parsed"));
-        return false;
-    }
-    const QSettings::Status parsed = m_codec.parse(text, values, &error);
-    if (parsed != QSettings::NoError) {
-        fail(parsed, error);
         return false;
     }
     return true;
@@ -233,7 +232,7 @@ void SettingsStore::retryWrite()
 
 // Pending values that cannot be written stay pending; the next write or sync tries again, and
 // by itself after a while when another program holds the file.
-void SettingsStore::writePending(int lockWaitMilliseconds)
+void SettingsStore::writePending(int lockWaitMilliseconds, bool retryLater)
 {
     if (m_path.isEmpty() || m_pending.isEmpty())
         return;
@@ -245,7 +244,8 @@ void SettingsStore::writePending(int lockWaitMilliseconds)
     case SettingsFileLock::Busy:
         fail(QSettings::AccessError, lock.errorString());
         m_inUse = true;
-        queueRetry();
+        if (retryLater)
+            queueRetry();
         return;
     case SettingsFileLock::Failed:
         fail(QSettings::AccessError, lock.errorString());
@@ -278,16 +278,16 @@ bool SettingsStore::writeLocked()
                  : QStringLiteral("it has comments, which would be lost if it were rewritten"));
         return false;
     }
-    const QFileInfo file(m_path);
-    if (file.exists() && !file.isWritable()) {
-        fail(QSettings::AccessError, QStringLiteral("it is read-only"));
-        return false;
-    }
     QByteArray merged;
     Values values;
-    const QSettings::Status status = m_codec.merge(text, m_pending, &merged, &values, &error);
-    if (status != QSettings::NoError) {
-        fail(status, error);
+    if (!IniCodec::merge(text, m_pending, &merged, &values)) {
+        fail(QSettings::FormatError, QStringLiteral("it cannot be parsed"));
+        return false;
+    }
+    // What is written must read back as what is meant, before it goes near the file.
+    if (!IniCodec::holds(merged, values)) {
+        fail(QSettings::FormatError,
+             QStringLiteral("its new contents would not read back as they are meant"));
         return false;
     }
     if (!SettingsFileIo::write(m_path, merged, &error)) {

@@ -64,6 +64,7 @@ private slots:
     void statusLineSaysWhyThePageCannot_data();
     void statusLineSaysWhyThePageCannot();
     void statusLineDescribesTheLastWrite();
+    void applyRetriesASaveThatFailed();
     void statusLineDescribesTheLanguageNow();
 
 private:
@@ -682,6 +683,36 @@ void tst_HostSettingsDialog::statusLineDescribesTheLastWrite()
     QVERIFY(m_app->host()->lastSaveReachedDisk());
     QCOMPARE(dialog->status(), saved);
     QCOMPARE(m_app->stored("Connect", "type"), QStringLiteral("RAS"));
+}
+
+// A save that did not reach the file leaves Apply enabled, and the status line says that the
+// change is not saved yet; once the file can be written again, Apply alone saves it.
+void tst_HostSettingsDialog::applyRetriesASaveThatFailed()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QVERIFY(QFile::remove(m_app->settingsPath()));
+    QVERIFY(QDir().mkdir(m_app->settingsPath()));
+    chooseRasAndNextProfile();
+    QTRY_VERIFY(dialog->applyButton()->isEnabled());
+    QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
+    QVERIFY(!m_app->host()->lastSaveReachedDisk());
+    QVERIFY(dialog->applyButton()->isEnabled());
+    const QString notSaved = HostText::tr("Not saved yet - the change is kept, and Apply saves "
+                                          "it again");
+    QVERIFY2(dialog->status().contains(notSaved), qPrintable(dialog->status()));
+    // Whatever the page does meanwhile, Apply stays until a save reaches the file.
+    QCoreApplication::processEvents();
+    QVERIFY(dialog->applyButton()->isEnabled());
+
+    QVERIFY(QDir().rmdir(m_app->settingsPath()));
+    QTest::mouseClick(dialog->applyButton(), Qt::LeftButton);
+    QVERIFY(m_app->host()->lastSaveReachedDisk());
+    QTRY_VERIFY(!dialog->applyButton()->isEnabled());
+    QCOMPARE(dialog->status(), HostText::tr("Saved"));
+    QFile file(m_app->settingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("type=RAS\n"), "the retried save is not in the file");
 }
 
 void tst_HostSettingsDialog::statusLineDescribesTheLanguageNow()

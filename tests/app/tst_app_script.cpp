@@ -245,6 +245,7 @@ void tst_ScriptRunner::saveThatDoesNotReachTheDiskIsReported()
     QVERIFY2(runner.run(), qPrintable(runner.errors().join('\n')));
     QCOMPARE(runner.output().size(), 1);
     const QJsonObject report = QJsonDocument::fromJson(runner.output().first().toUtf8()).object();
+    QCOMPARE(report.value(QStringLiteral("pageSaved")).toBool(), true);
     QCOMPARE(report.value(QStringLiteral("saved")).toBool(), true);
     QCOMPARE(report.value(QStringLiteral("reachedDisk")).toBool(), false);
     QVERIFY2(report.value(QStringLiteral("problem")).toString().contains(m_app->settingsPath()),

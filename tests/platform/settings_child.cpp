@@ -10,6 +10,8 @@
 //   settings_child direct PATH BYTES SIZE  replaces the file with SIZE bytes under the limit
 //   settings_child hold PATH               holds the file's lock as QSettings does, until stdin
 //                                          gives a line
+//   settings_child readwrite PATH          opens the file, prints "Connect/type", saves NDIS
+//                                          there and returns from main() without an event loop
 #include "CommonUtils.h"
 #include "HostPlatform.h"
 #include "SettingsFileIo.h"
@@ -131,6 +133,21 @@ int hold(const QString& path)
     return 0;
 }
 
+// What a host does that saves once and quits at once: the end of the application writes what
+// is still pending, and nothing may run after it.
+int readWrite(const QString& path)
+{
+    const bool opened = HostPlatform::setSettingsFile(path);
+    say(QStringLiteral("open %1 %2").arg(opened ? 1 : 0).arg(HostPlatform::settingsProblem()));
+    say(QStringLiteral("value ")
+        + CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")));
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
+    say(storeState());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,5 +166,7 @@ int main(int argc, char** argv)
         return direct(path, rlim_t(arguments.at(3).toLongLong()), arguments.at(4).toInt());
     if (mode == QLatin1String("hold") && arguments.size() == 3)
         return hold(path);
+    if (mode == QLatin1String("readwrite") && arguments.size() == 3)
+        return readWrite(path);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "Change.h"
 #include "CommonUtils.h"
 #include "HostPlatform.h"
+#include "IniCodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +58,38 @@ QHash<QString, QString> valuesInFile(const QString& path)
     }
     QFile::remove(copy);
     return values;
+}
+
+// Every value of a text as a QSettings of this build reads it (Qt 5 told to read UTF-8, as the
+// store reads), lists as their items joined by ", ", from a file of a name never used before.
+QHash<QString, QString> valuesAsQSettingsReads(const QString& folder, const QByteArray& text)
+{
+    static int files = 0;
+    const QString path = folder + QStringLiteral("/qsettings%1.ini").arg(++files);
+    QHash<QString, QString> values;
+    if (!writeBytes(path, text))
+        return values;
+    QSettings settings(path, QSettings::IniFormat);
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    settings.setIniCodec("UTF-8");
+#endif
+    for (const QString& key : settings.allKeys()) {
+        const QVariant value = settings.value(key);
+        values.insert(key, value.userType() == QMetaType::QStringList
+                               ? value.toStringList().join(QStringLiteral(", "))
+                               : value.toString());
+    }
+    return values;
+}
+
+QString groupOf(const QString& key)
+{
+    return key.left(qMax(0, key.lastIndexOf(QLatin1Char('/'))));
+}
+
+QString nameOf(const QString& key)
+{
+    return key.mid(key.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString fullKey(const QString& group, const QString& key)
@@ -121,6 +155,12 @@ private slots:
     void handWrittenFileOpens();
     void filesOfEitherQtRead_data();
     void filesOfEitherQtRead();
+    void handWrittenFilesReadAsQSettingsReadsThem_data();
+    void handWrittenFilesReadAsQSettingsReadsThem();
+    void rewriteIsWhatQSettingsWrites_data();
+    void rewriteIsWhatQSettingsWrites();
+    void mergedTextMustReadBackWhole_data();
+    void mergedTextMustReadBackWhole();
 
     void unusableFileIsRefusedAndKept_data();
     void unusableFileIsRefusedAndKept();
@@ -137,6 +177,10 @@ private slots:
     void staleLockIsTakenOver_data();
     void staleLockIsTakenOver();
     void staleTemporariesGoOnOpening();
+    void linkIsWrittenThrough_data();
+    void linkIsWrittenThrough();
+    void linkToNoFileIsRefused_data();
+    void linkToNoFileIsRefused();
 
     void missingTranslationGivesKeys();
     void translationLoadsAndIsReplaced();
@@ -147,14 +191,13 @@ private:
     QTemporaryDir* m_dir = nullptr;
 };
 
-// Runs before any file is set: the store works on its temporary default.
+// Runs before any file is set: the store keeps its values in memory.
 void tst_SettingsStore::initTestCase()
 {
-    const QString defaultFile = HostPlatform::settingsFile();
-    QVERIFY2(!defaultFile.isEmpty(), "no default store");
-    QVERIFY2(defaultFile.startsWith(QDir::tempPath()), qPrintable(defaultFile));
+    QCOMPARE(HostPlatform::settingsFile(), QString());
     CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
                              QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
     QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
              QStringLiteral("NDIS"));
     QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
@@ -360,6 +403,9 @@ void tst_SettingsStore::valuesSurviveTheProcess_data()
     QTest::addColumn<QByteArray>("option");
     QTest::newRow("exit right after the write") << QByteArray(WriteAndExit);
     QTest::newRow("no application object") << QByteArray(WriteWithoutApplication);
+    // The program a user of the installed library writes: the file is read first.
+    QTest::newRow("exit right after the write, on an existing file")
+        << QByteArray(WriteAndExit) + "+existing";
 }
 
 // Another run of this program writes a value and ends without a sync or an event loop.
@@ -367,6 +413,10 @@ void tst_SettingsStore::valuesSurviveTheProcess()
 {
     QFETCH(QByteArray, option);
     const QString path = filePath(QStringLiteral("child.ini"));
+    if (option.endsWith("+existing")) {
+        option.chop(9);
+        QVERIFY(writeBytes(path, "[ConnectionSetting]\nload=true\n[Connect]\ntype=RAS\n"));
+    }
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 QStringList() << QString::fromLatin1(option) << path << QStringLiteral("NDIS"));
@@ -425,6 +475,130 @@ void tst_SettingsStore::filesOfEitherQtRead()
     QVERIFY(HostPlatform::setSettingsFile(path));
     QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("name")), name);
     QCOMPARE(valuesInFile(path).value(QStringLiteral("Connect/name")), name);
+}
+
+void tst_SettingsStore::handWrittenFilesReadAsQSettingsReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("escapes") << QByteArray(
+        "[Connect]\nname=tab\\there\\nnew\\x41\\101 \\\"q\\\" \\\\ \\? \\'\n"
+        "bell=\\a\\b\\f\\v\\r\\e!\nend=back\\\n");
+    QTest::newRow("hex and octal runs")
+        << QByteArray("hex=\\x48\\x49x\\x4a1 \\x\nocta=\\0z\\7777\\18\nwide=\\x1F4F6\n");
+    QTest::newRow("%XX and %U forms in names")
+        << QByteArray("[Gr%C3%BC%U00fcp]\nk%20ey=1\nSchl%U00FCssel=2\nback\\slash=3\n"
+                      "bad%zz=4\nshort%U12=5\nlast%=6\n");
+    QTest::newRow("@ forms") << QByteArray(
+        "[Typed]\nbytes=@ByteArray(abc)\ninvalid=@Invalid()\nrect=@Rect(1 2 3 4)\n"
+        "size=@Size(5 6)\npoint=@Point(7 8)\nat=@@literal\nunknown=@Unknown(x)\n"
+        "string=@Variant(\\0\\0\\0\\n\\0\\0\\0\\x4\\0h\\0i)\n"
+        "number=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n");
+    QTest::newRow("general section") << QByteArray(
+        "top=0\n[General]\nalso=1\n[%General]\ninner=2\n[general]\nlower=3\n"
+        "[ Spaced ]\nk=4\n[a\\b]\nk=5\n");
+    QTest::newRow("continuation lines") << QByteArray(
+        "[Lines]\nlong=first \\\n  second\nquoted=\"a\nb\"\ncrlf=x \\\r\ny\r\n"
+        "lfcr=p\\\n\rq\n");
+    QTest::newRow("quotes, lists and blanks") << QByteArray(
+        "[Lists]\nlist=a, b ,c\nquoted=\" a, b \"\nmixed=\"x\" y \nempty=\nblanks=   \n"
+        "atlist=@@a, b\nvariants=@Invalid(), x\ntabbed=\tv\t\nopen=\"unterminated\n");
+    QTest::newRow("repeated keys and sections")
+        << QByteArray("[A]\nk=1\n[B]\nk=2\n[A]\nk=3\nj=4\n[A/sub]\nk=5\n[A]\nsub\\k=6\n");
+    QTest::newRow("byte-order mark, CRLF, UTF-8")
+        << QByteArray("\xEF\xBB\xBF[W]\r\n k = v \r\n\r\nname=Verbindung \xC3\xBC\r\n");
+}
+
+// The store reads every hand-written form as this build's QSettings does, and its rewrite of
+// the file (one key changed) reads back the same to QSettings.
+void tst_SettingsStore::handWrittenFilesReadAsQSettingsReadsThem()
+{
+    QFETCH(QByteArray, contents);
+    const QHash<QString, QString> expected = valuesAsQSettingsReads(m_dir->path(), contents);
+    QVERIFY(!expected.isEmpty());
+    const QString path = filePath(QStringLiteral("hand.ini"));
+    QVERIFY(writeBytes(path, contents));
+    QVERIFY2(HostPlatform::setSettingsFile(path), qPrintable(HostPlatform::settingsProblem()));
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+        QVERIFY2(CommonUtils::GetSettings(groupOf(it.key()), nameOf(it.key())) == it.value(),
+                 qPrintable(it.key() + QStringLiteral(": ")
+                            + CommonUtils::GetSettings(groupOf(it.key()), nameOf(it.key()))
+                            + QStringLiteral(" <> ") + it.value()));
+
+    CommonUtils::SetSettings(QStringLiteral("Added"), QStringLiteral("key"), QStringLiteral("x"));
+    HostPlatform::syncSettings();
+    QVERIFY2(HostPlatform::settingsStatus() == QSettings::NoError,
+             qPrintable(HostPlatform::settingsProblem()));
+    QHash<QString, QString> rewritten = valuesAsQSettingsReads(m_dir->path(), readBytes(path));
+    QCOMPARE(rewritten.take(QStringLiteral("Added/key")), QStringLiteral("x"));
+    QCOMPARE(rewritten, expected);
+}
+
+void tst_SettingsStore::rewriteIsWhatQSettingsWrites_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("new file") << QByteArray();
+    QTest::newRow("keys and sections in their order")
+        << QByteArray("[Zeta]\nb=1\na=2\n[Connect]\nz=3\n[Alpha]\nk=4\ntop=5\n");
+    QTest::newRow("hand formatting")
+        << QByteArray("x = \" padded \"\n[Connect]\n  type = RAS\nlist = a,b\n\n[general]\ng=1\n"
+                      "[%General]\nh=2\nescaped=tab\\there\n");
+}
+
+// The layout QSettings gives a rewrite (sections and keys in the order read, new ones first,
+// "[General]", "[%General]", quoting and escapes), byte for byte.
+void tst_SettingsStore::rewriteIsWhatQSettingsWrites()
+{
+    QFETCH(QByteArray, contents);
+    const QString path = filePath(QStringLiteral("store.ini"));
+    const QString twin = filePath(QStringLiteral("qsettings.ini"));
+    if (!contents.isEmpty()) {
+        QVERIFY(writeBytes(path, contents));
+        QVERIFY(writeBytes(twin, contents));
+    }
+    QVERIFY(HostPlatform::setSettingsFile(path));
+    const QList<QPair<QString, QString>> changes = {
+        {QStringLiteral("Connect/type"), QStringLiteral("NDIS")},
+        {QStringLiteral("Connect/new"), QStringLiteral(" a;b ")},
+        {QStringLiteral("Added/key"), QStringLiteral("@at, \"q\"\x01" "1")},
+        {QStringLiteral("General/load"), QStringLiteral("true")},
+        {QStringLiteral("top"), QStringLiteral("1")}};
+    {
+        QSettings settings(twin, QSettings::IniFormat);
+        for (const auto& change : changes) {
+            settings.setValue(change.first, change.second);
+            CommonUtils::SetSettings(groupOf(change.first), nameOf(change.first), change.second);
+        }
+    }
+    HostPlatform::syncSettings();
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::NoError);
+    QCOMPARE(QString::fromUtf8(readBytes(path)), QString::fromUtf8(readBytes(twin)));
+}
+
+void tst_SettingsStore::mergedTextMustReadBackWhole_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("holds");
+    const QByteArray whole("[Connect]\nname=Verbindung\ntype=NDIS\n\n[Other]\nk=v\n");
+    QTest::newRow("as merged") << whole << true;
+    QTest::newRow("one value changed") << QByteArray(whole).replace("NDIS", "RAS") << false;
+    QTest::newRow("one value cut short") << whole.left(whole.indexOf("dung")) + "\ntype=NDIS\n"
+                                              "[Other]\nk=v\n" << false;
+    QTest::newRow("the end cut off") << whole.left(whole.size() - 2) << false;
+    QTest::newRow("a key missing") << QByteArray("[Connect]\nname=Verbindung\ntype=NDIS\n")
+                                   << false;
+    QTest::newRow("a key more") << whole + "more=1\n" << false;
+}
+
+// The store writes a merged text only when it reads back as every value it is meant to hold.
+void tst_SettingsStore::mergedTextMustReadBackWhole()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, holds);
+    const IniCodec::Values expected = {
+        {QStringLiteral("Connect/name"), QStringLiteral("Verbindung")},
+        {QStringLiteral("Connect/type"), QStringLiteral("NDIS")},
+        {QStringLiteral("Other/k"), QStringLiteral("v")}};
+    QCOMPARE(IniCodec::holds(text, expected), holds);
 }
 
 void tst_SettingsStore::unusableFileIsRefusedAndKept_data()
@@ -732,6 +906,82 @@ void tst_SettingsStore::staleTemporariesGoOnOpening()
     QVERIFY(QFileInfo(filePath(QStringLiteral("host.ini.QwErTy"))).isDir());
     QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
              QStringLiteral("RAS"));
+}
+
+void tst_SettingsStore::linkIsWrittenThrough_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("absolute");
+    QTest::newRow("relative link into another folder") << "settings.ini" << false;
+    QTest::newRow("absolute link") << "settings.ini" << true;
+    QTest::newRow("link to a link") << "chain.ini" << false;
+}
+
+// The link stays a link and its target gets the new contents; the temporary copy was made in
+// the target's folder and is gone, and the lock beside the link is gone too.
+void tst_SettingsStore::linkIsWrittenThrough()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, absolute);
+    QVERIFY(QDir().mkpath(filePath(QStringLiteral("real"))));
+    const QString target = filePath(QStringLiteral("real/target.ini"));
+    QVERIFY(writeBytes(target, "[Connect]\ntype=RAS\nkept=1\n"));
+    const QString linkPath = filePath(QStringLiteral("links/") + link);
+    QVERIFY(QDir().mkpath(filePath(QStringLiteral("links"))));
+    QVERIFY(::symlink(absolute ? target.toLocal8Bit().constData() : "../real/target.ini",
+                      filePath(QStringLiteral("links/settings.ini")).toLocal8Bit().constData())
+            == 0);
+    if (link != QLatin1String("settings.ini"))
+        QVERIFY(::symlink("settings.ini", linkPath.toLocal8Bit().constData()) == 0);
+    const QDir links(filePath(QStringLiteral("links")));
+    const QDir::Filters everything = QDir::AllEntries | QDir::System | QDir::Hidden;
+    const QStringList besideLink = links.entryList(everything);
+
+    QVERIFY(HostPlatform::setSettingsFile(linkPath));
+    QCOMPARE(CommonUtils::GetSettings(QStringLiteral("Connect"), QStringLiteral("type")),
+             QStringLiteral("RAS"));
+    CommonUtils::SetSettings(QStringLiteral("Connect"), QStringLiteral("type"),
+                             QStringLiteral("NDIS"));
+    HostPlatform::syncSettings();
+    QVERIFY2(HostPlatform::settingsStatus() == QSettings::NoError,
+             qPrintable(HostPlatform::settingsProblem()));
+    QVERIFY(QFileInfo(linkPath).isSymLink());
+    QVERIFY(QFileInfo(filePath(QStringLiteral("links/settings.ini"))).isSymLink());
+    QCOMPARE(readBytes(target), QByteArray("[Connect]\nkept=1\ntype=NDIS\n"));
+    QCOMPARE(QDir(filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList() << QStringLiteral("target.ini"));
+    QCOMPARE(links.entryList(everything), besideLink);
+}
+
+void tst_SettingsStore::linkToNoFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a device") << "device";
+}
+
+// Opening is refused with a message, quickly (a pipe is not waited on), and nothing is written.
+void tst_SettingsStore::linkToNoFileIsRefused()
+{
+    QFETCH(QString, kind);
+    QString target = filePath(QStringLiteral("target"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(target));
+    else if (kind == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(target.toLocal8Bit().constData(), 0600) == 0);
+    else
+        target = QStringLiteral("/dev/null");
+    const QString link = filePath(QStringLiteral("link.ini"));
+    QVERIFY(::symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()) == 0);
+
+    QVERIFY(!HostPlatform::setSettingsFile(link));
+    QCOMPARE(HostPlatform::settingsStatus(), QSettings::AccessError);
+    QCOMPARE(HostPlatform::settingsProblem(),
+             QStringLiteral("it is a link to something that is not a file"));
+    QCOMPARE(HostPlatform::settingsFile(), filePath());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(!QFileInfo::exists(link + QStringLiteral(".lock")));
 }
 
 void tst_SettingsStore::missingTranslationGivesKeys()

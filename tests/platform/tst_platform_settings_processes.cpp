@@ -14,6 +14,11 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace {
 
 const int ChildTimeout = 240000;
@@ -70,10 +75,15 @@ private slots:
     void twoHostsLoseNoSave();
     void lockOfAProgramThatDied();
     void lockOfALivingProgram();
+    void temporaryFolderIsNotNeeded_data();
+    void temporaryFolderIsNotNeeded();
+    void failedWriteEndsCleanly_data();
+    void failedWriteEndsCleanly();
 
 private:
     QString filePath() const;
     void startChild(QProcess& child, const QStringList& arguments);
+    void runReadWrite(const QProcessEnvironment& environment, QStringList* lines);
     QString readLine(QProcess& child);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -145,7 +155,8 @@ void tst_SettingsProcesses::fileSizeLimitKeepsTheOldFile()
              QStringLiteral("value 2-29 of the host"));
 }
 
-// The replacement itself: written under the limit, cut by it, and never put in the file's place.
+// The replacement itself, larger than the limit allows: refused (the limit would end a process
+// that does not ignore SIGXFSZ) and never put in the file's place.
 void tst_SettingsProcesses::cutReplacementNeverLands()
 {
     const QByteArray original = ninetyKeys();
@@ -304,6 +315,128 @@ void tst_SettingsProcesses::lockOfALivingProgram()
     QCOMPARE(HostPlatform::settingsProblem(), QString());
     QSettings written(filePath(), QSettings::IniFormat);
     QCOMPARE(written.value(QStringLiteral("Connect/type")).toString(), QStringLiteral("RAS"));
+}
+
+// settings_child readwrite on the file in the given environment, to its end.
+void tst_SettingsProcesses::runReadWrite(const QProcessEnvironment& environment,
+                                         QStringList* lines)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    startChild(child, QStringList() << QStringLiteral("readwrite") << filePath());
+    QVERIFY2(child.waitForFinished(ChildTimeout), qPrintable(child.errorString()));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             qPrintable(output + QString::fromLocal8Bit(child.readAllStandardError())));
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines->append(line.trimmed());
+    QCOMPARE(lines->size(), 3);
+}
+
+// The preloaded fault layer makes writes inside the folder fail.
+QProcessEnvironment withFault(const QString& folder, const char* fault)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SETTINGS_FAULT_SHIM));
+    environment.insert(QStringLiteral("CONNECTMGR_FAULT_FOLDER"), QDir(folder).canonicalPath());
+    environment.insert(QStringLiteral("CONNECTMGR_FAULT"), QString::fromLatin1(fault));
+    // The sanitizers' runtime wants to come first; the layer only wraps write().
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":verify_asan_link_order=0"));
+    return environment;
+}
+
+void tst_SettingsProcesses::temporaryFolderIsNotNeeded_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Permissions do not bind the super-user: this row runs unprivileged in CI and scripts/test.
+    QTest::newRow("the user cannot write it") << "unwritable";
+    QTest::newRow("full") << "full";
+    QTest::newRow("missing") << "missing";
+}
+
+// Reading the settings file and writing it need nothing of TMPDIR, and put nothing there.
+void tst_SettingsProcesses::temporaryFolderIsNotNeeded()
+{
+    QFETCH(QString, kind);
+    if (kind == QLatin1String("unwritable") && ::geteuid() == 0)
+        QSKIP("permissions do not bind the super-user");
+    QVERIFY(writeBytes(filePath(), "[Connect]\ntype=RAS\n"));
+    const QString temporary = m_dir->filePath(QStringLiteral("tmp"));
+    QProcessEnvironment environment = kind == QLatin1String("full")
+                                          ? withFault(m_dir->path(), "nospace")
+                                          : QProcessEnvironment::systemEnvironment();
+    if (kind != QLatin1String("missing"))
+        QVERIFY(QDir().mkpath(temporary));
+    if (kind == QLatin1String("unwritable"))
+        QVERIFY(QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (kind == QLatin1String("full"))
+        environment.insert(QStringLiteral("CONNECTMGR_FAULT_FOLDER"), temporary);
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+
+    QStringList lines;
+    runReadWrite(environment, &lines);
+    if (QTest::currentTestFailed())
+        return;
+    QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                         | QFileDevice::ExeOwner);
+    QCOMPARE(lines.value(0), QStringLiteral("open 1"));
+    QCOMPARE(lines.value(1), QStringLiteral("value RAS"));
+    QCOMPARE(lines.value(2), QStringLiteral("status 0 inuse 0 problem"));
+    QSettings written(filePath(), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("Connect/type")).toString(), QStringLiteral("NDIS"));
+    QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void tst_SettingsProcesses::failedWriteEndsCleanly_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("full filesystem")
+        << QByteArray("[Connect]\ntype=RAS\n") << QByteArray("nospace")
+        << QStringLiteral("status %1 inuse 0 problem it cannot be written (%2)")
+               .arg(int(QSettings::AccessError))
+               .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    // Every write call says it wrote all; only the size of the copy on disk tells.
+    QTest::newRow("disk keeps less than it reports")
+        << QByteArray("[Connect]\ntype=RAS\n") << QByteArray("short")
+        << QStringLiteral("status %1 inuse 0 problem it cannot be written whole: the disk kept "
+                          "fewer bytes than were written")
+               .arg(int(QSettings::AccessError));
+    QTest::newRow("empty section") << QByteArray("[]\nkey=kept\n[Connect]\ntype=RAS\n")
+                                   << QByteArray() << QStringLiteral("status 0 inuse 0 problem");
+}
+
+// A save that fails never ends the process: the host returns from main() with exit code 0, the
+// end of its application tries the pending value once more, and neither leaves a lock file or
+// a temporary copy behind. The file keeps its old contents, or (an empty section, which
+// QSettings would move into [General]) gets the new value with the section kept.
+void tst_SettingsProcesses::failedWriteEndsCleanly()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, fault);
+    QFETCH(QString, state);
+    QVERIFY(writeBytes(filePath(), contents));
+    QStringList lines;
+    runReadWrite(fault.isEmpty() ? QProcessEnvironment::systemEnvironment()
+                                 : withFault(m_dir->path(), fault.constData()),
+                 &lines);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(lines.value(1), QStringLiteral("value RAS"));
+    QCOMPARE(lines.value(2), state);
+    QCOMPARE(temporariesBeside(filePath()), QStringList());
+    if (!fault.isEmpty()) {
+        QCOMPARE(readBytes(filePath()), contents);
+        return;
+    }
+    const QByteArray written = readBytes(filePath());
+    QVERIFY2(written.startsWith("[]\nkey=kept\n"), written.constData());
+    QSettings file(filePath(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Connect/type")).toString(), QStringLiteral("NDIS"));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsProcesses)

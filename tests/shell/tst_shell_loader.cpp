@@ -111,6 +111,8 @@ void tst_ShellLoader::refusesUnfitModule_data()
 
     refusalRow("text without terminator at the file's end", FIXTURE_UNTERMINATED_IN_FILE,
                "not a valid Qt plug-in: the verification text has no terminator");
+    refusalRow("text longer than the limit, terminated further on", FIXTURE_LONG_TEXT,
+               "not a valid Qt plug-in: the verification text has no terminator");
     refusalRow("entry point's text before a page without access", FIXTURE_UNTERMINATED_IN_MEMORY,
                "not a valid Qt plug-in: the verification text does not lie in the module's file");
     refusalRow("verification entry point throws", FIXTURE_THROWING_VERIFICATION,

@@ -75,5 +75,9 @@
         <source>Language:</source>
         <translation>Sprache:</translation>
     </message>
+    <message>
+        <source>Not saved yet - the change is kept, and Apply saves it again</source>
+        <translation>Noch nicht gespeichert - die Änderung bleibt erhalten, Übernehmen speichert sie erneut</translation>
+    </message>
 </context>
 </TS>

@@ -75,5 +75,9 @@
         <source>Language:</source>
         <translation>Language:</translation>
     </message>
+    <message>
+        <source>Not saved yet - the change is kept, and Apply saves it again</source>
+        <translation>Not saved yet - the change is kept, and Apply saves it again</translation>
+    </message>
 </context>
 </TS>

@@ -75,5 +75,9 @@
         <source>Language:</source>
         <translation>语言：</translation>
     </message>
+    <message>
+        <source>Not saved yet - the change is kept, and Apply saves it again</source>
+        <translation>尚未保存 - 更改已保留，点击“应用”可再次保存</translation>
+    </message>
 </context>
 </TS>
