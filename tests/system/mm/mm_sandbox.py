@@ -33,6 +33,11 @@ ends). End of stdin or "quit" ends every process the script started and removes 
   mm stop / mm start       ends ModemManager by its pid / starts it again
   pids               "ok PID ..." of every process the script started that still runs
   log N              "ok CMD|CMD|..." the AT commands card N received so far
+  seen               "ok WHAT ..." what ModemManager announced on the bus since the last
+                     "seen", in order: added:PATH, removed:PATH, state:PATH:OLD:NEW (StateChanged),
+                     props:PATH:NAME,NAME (PropertiesChanged of the Modem interface), each
+                     with @MICROSECONDS of CLOCK_MONOTONIC when the sandbox received it
+  dirs               "ok DIR TESTBED": the folders the sandbox made (both under $TMPDIR)
   quit
 '''
 
@@ -401,6 +406,9 @@ class Sandbox:
         self.bus = Gio.DBusConnection.new_for_address_sync(
             self.address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.seen = []
+        self.bus.signal_subscribe(MM_BUS_NAME, None, None, None, None,
+                                  Gio.DBusSignalFlags.NONE, self.signal, None)
         self.spawn('polkitd', ['/usr/lib/polkit-1/polkitd', '--no-debug'],
                    env=self.environment())
         self.wait_for_name(POLKIT_BUS_NAME, True, 'polkitd')
@@ -596,6 +604,21 @@ class Sandbox:
 
     # --- ModemManager ---------------------------------------------------------------------
 
+    def signal(self, bus, sender, path, interface, member, parameters, user):
+        if len(self.seen) > 10000:
+            del self.seen[:5000]
+        args = parameters.unpack()
+        # When this process saw it, in microseconds of CLOCK_MONOTONIC.
+        when = f'@{GLib.get_monotonic_time()}'
+        if member == 'InterfacesAdded' and MM_MODEM in args[1]:
+            self.seen.append(f'added:{args[0]}' + when)
+        elif member == 'InterfacesRemoved' and MM_MODEM in args[1]:
+            self.seen.append(f'removed:{args[0]}' + when)
+        elif member == 'StateChanged' and interface == MM_MODEM:
+            self.seen.append(f'state:{path}:{args[0]}:{args[1]}' + when)
+        elif member == 'PropertiesChanged' and args[0] == MM_MODEM:
+            self.seen.append(f'props:{path}:' + ','.join(sorted(args[1])) + when)
+
     def modems(self):
         '''{device sysfs path: (object path, state, sim path)}'''
         try:
@@ -704,6 +727,11 @@ class Sandbox:
         elif verb == 'pids':
             reply('ok ' + ' '.join(str(process.pid) for process in self.processes.values()
                                    if process.poll() is None))
+        elif verb == 'dirs' and not rest:
+            reply(f'ok {self.dir} {self.testbed.get_root_dir()}')
+        elif verb == 'seen' and not rest:
+            reply('ok ' + ' '.join(self.seen))
+            self.seen = []
         elif verb == 'log' and len(rest) == 1:
             reply('ok ' + '|'.join(self.card(rest[0]).log))
         else:

@@ -1,0 +1,186 @@
+// SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
+// SPDX-License-Identifier: LGPL-2.1-or-later
+
+#include "MmSandbox.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+// connectmgr-host --backend system --run against the real ModemManager on emulated data cards:
+// for each state of a card the page shows what the simulated platform shows for the README's
+// status, dial mode and dial type, and a card plugged while the page is open reaches it.
+
+namespace {
+
+const int kHostTimeoutMs = 60000;
+
+struct HostRun {
+    bool finished = false;
+    int exitCode = -1;
+    QList<QJsonObject> lines;
+    QString errors;
+};
+
+HostRun runHost(const QStringList& backend, const QString& script, QProcess* started = nullptr)
+{
+    QTemporaryDir dir;
+    QProcess host;
+    QProcess* process = started ? started : &host;
+    process->setProgram(QStringLiteral(CONNECTMGR_HOST_BIN));
+    process->setArguments(backend + QStringList{QStringLiteral("--settings"),
+                                                dir.filePath(QStringLiteral("settings.ini")),
+                                                QStringLiteral("--language"),
+                                                QStringLiteral("en"), QStringLiteral("--run"),
+                                                QStringLiteral("-")});
+    process->start();
+    HostRun run;
+    if (!process->waitForStarted(kHostTimeoutMs))
+        return run;
+    process->write(script.toUtf8());
+    process->closeWriteChannel();
+    run.finished = process->waitForFinished(kHostTimeoutMs);
+    if (!run.finished) {
+        process->kill();
+        process->waitForFinished();
+    }
+    run.exitCode = process->exitCode();
+    run.errors = QString::fromUtf8(process->readAllStandardError());
+    for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (!object.isEmpty())
+            run.lines << object;
+    }
+    return run;
+}
+
+// What the page shows of the card: the two groups that follow it.
+QString page(const QJsonObject& describe)
+{
+    QJsonObject shown;
+    shown.insert(QStringLiteral("connectionType"), describe.value(QStringLiteral("connectionType")));
+    shown.insert(QStringLiteral("ipType"), describe.value(QStringLiteral("ipType")));
+    return QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
+}
+
+// The simulated platform's page for a card with these answers ("status:mode:type").
+QString simulatedPage(const QString& answers)
+{
+    const QStringList parts = answers.split(QLatin1Char(':'));
+    QString script = QStringLiteral("open\n");
+    if (parts.value(0) == QLatin1String("0"))
+        script += QStringLiteral("card absent\n");
+    else
+        script += QStringLiteral("card %1\ndialmode %2\ndialtype %3\n")
+                      .arg(parts.value(0), parts.value(1), parts.value(2));
+    script += QStringLiteral("event 6011\ndescribe\n");
+    const HostRun run = runHost({QStringLiteral("--backend"), QStringLiteral("simulated")}, script);
+    return run.lines.isEmpty() ? run.errors : page(run.lines.last());
+}
+
+} // namespace
+
+class TestSystemModemManagerHost : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void pageFollowsTheCard_data();
+    void pageFollowsTheCard();
+    void cardPluggedWhileThePageIsOpen();
+
+private:
+    MmSandbox m_sandbox;
+    QList<int> m_plugged;
+};
+
+void TestSystemModemManagerHost::initTestCase()
+{
+    QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
+}
+
+void TestSystemModemManagerHost::cleanup()
+{
+    for (int card : std::as_const(m_plugged)) {
+        QVERIFY2(m_sandbox.run(QStringLiteral("unplug %1").arg(card))
+                     && m_sandbox.run(QStringLiteral("wait %1 gone").arg(card)),
+                 qPrintable(m_sandbox.errorString()));
+    }
+    m_plugged.clear();
+}
+
+void TestSystemModemManagerHost::cleanupTestCase()
+{
+    QVERIFY2(m_sandbox.stop(), qPrintable(m_sandbox.errorString()));
+}
+
+void TestSystemModemManagerHost::pageFollowsTheCard_data()
+{
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<QString>("answers");
+
+    // The sandbox's commands for card 1, then the README's status:mode:type for that state.
+    QTest::newRow("no card") << "" << "0:f:f";
+    QTest::newRow("SIM locked") << "plug 1 sim=locked; wait 1 locked" << "1:1:7";
+    QTest::newRow("no SIM") << "plug 1 sim=missing; wait 1 failed" << "1:1:7";
+    QTest::newRow("disabled, IPv4") << "plug 1 families=ipv4; wait 1 disabled" << "3:1:1";
+    QTest::newRow("registered, net port, IPv6")
+        << "plug 1 net=1 families=ipv6; wait 1 disabled; enable 1; wait 1 registered"
+        << "3:2:2";
+    QTest::newRow("searching, net port, all families")
+        << "plug 1 net=1 reg=searching; wait 1 disabled; enable 1; wait 1 searching" << "3:2:7";
+}
+
+void TestSystemModemManagerHost::pageFollowsTheCard()
+{
+    QFETCH(QString, commands);
+    QFETCH(QString, answers);
+
+    for (const QString& command : commands.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        QVERIFY2(m_sandbox.run(command.trimmed()), qPrintable(m_sandbox.errorString()));
+        if (command.trimmed().startsWith(QLatin1String("plug ")))
+            m_plugged << 1;
+    }
+    const HostRun run = runHost({QStringLiteral("--backend"), QStringLiteral("system")},
+                                QStringLiteral("open\ndescribe\n"));
+    QVERIFY2(run.finished && run.exitCode == 0 && run.lines.size() == 1, qPrintable(run.errors));
+    QCOMPARE(page(run.lines.first()), simulatedPage(answers));
+}
+
+// The page is open before the card comes; the card reaches it without a new start.
+void TestSystemModemManagerHost::cardPluggedWhileThePageIsOpen()
+{
+    QProcess host;
+    QString script = QStringLiteral("open\ndescribe\n");
+    for (int i = 0; i < 100; ++i)
+        script += QStringLiteral("wait 100\ndescribe\n");
+    // Plugged once the host has shown the page without the card.
+    QObject::connect(&host, &QProcess::readyReadStandardOutput, &host, [&] {
+        if (m_plugged.isEmpty() && host.canReadLine()) {
+            if (m_sandbox.run(QStringLiteral("plug 1 net=1 families=ipv4")))
+                m_plugged << 1;
+        }
+    });
+    const HostRun run = runHost({QStringLiteral("--backend"), QStringLiteral("system")}, script,
+                                &host);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+    QVERIFY(!m_plugged.isEmpty());
+    QCOMPARE(page(run.lines.first()), simulatedPage(QStringLiteral("0:f:f")));
+    const QString usable = simulatedPage(QStringLiteral("3:2:1"));
+    const auto shown = std::find_if(run.lines.begin(), run.lines.end(),
+                                    [&](const QJsonObject& line) { return page(line) == usable; });
+    QVERIFY2(shown != run.lines.end(), qPrintable(page(run.lines.last())));
+    qInfo("plug to the page showing the card: within %d ms (describes 100 ms apart)",
+          int(std::distance(run.lines.begin(), shown)) * 100);
+}
+
+QTEST_MAIN(TestSystemModemManagerHost)
+#include "tst_system_mm_host.moc"
