@@ -67,17 +67,24 @@ QString page(const QJsonObject& describe)
     return QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
 }
 
-// The simulated platform's page for a card with these answers ("status:mode:type").
-QString simulatedPage(const QString& answers)
+// The simulated platform's lines to give its card these answers ("status:mode:type").
+QString cardLines(const QString& answers)
 {
     const QStringList parts = answers.split(QLatin1Char(':'));
-    QString script = QStringLiteral("open\n");
     if (parts.value(0) == QLatin1String("0"))
-        script += QStringLiteral("card absent\n");
-    else
-        script += QStringLiteral("card %1\ndialmode %2\ndialtype %3\n")
-                      .arg(parts.value(0), parts.value(1), parts.value(2));
-    script += QStringLiteral("event 6011\ndescribe\n");
+        return QStringLiteral("card absent\nevent 6011\n");
+    return QStringLiteral("card %1\ndialmode %2\ndialtype %3\nevent 6011\n")
+        .arg(parts.value(0), parts.value(1), parts.value(2));
+}
+
+// The simulated platform's page for a card with these answers when the page opens, and with
+// the later answers, when given, after it.
+QString simulatedPage(const QString& atOpen, const QString& later = QString())
+{
+    QString script = cardLines(atOpen) + QStringLiteral("open\n");
+    if (!later.isEmpty())
+        script += cardLines(later);
+    script += QStringLiteral("describe\n");
     const HostRun run = runHost({QStringLiteral("--backend"), QStringLiteral("simulated")}, script);
     return run.lines.isEmpty() ? run.errors : page(run.lines.last());
 }
@@ -174,7 +181,7 @@ void TestSystemModemManagerHost::cardPluggedWhileThePageIsOpen()
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
     QVERIFY(!m_plugged.isEmpty());
     QCOMPARE(page(run.lines.first()), simulatedPage(QStringLiteral("0:f:f")));
-    const QString usable = simulatedPage(QStringLiteral("3:2:1"));
+    const QString usable = simulatedPage(QStringLiteral("0:f:f"), QStringLiteral("3:2:1"));
     const auto shown = std::find_if(run.lines.begin(), run.lines.end(),
                                     [&](const QJsonObject& line) { return page(line) == usable; });
     QVERIFY2(shown != run.lines.end(), qPrintable(page(run.lines.last())));
