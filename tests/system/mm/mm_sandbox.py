@@ -52,10 +52,14 @@ import subprocess
 import sys
 import tempfile
 
-import gi
-
-gi.require_version('UMockdev', '1.0')
-from gi.repository import Gio, GLib, UMockdev  # noqa: E402
+try:
+    import gi
+    gi.require_version('UMockdev', '1.0')
+    from gi.repository import Gio, GLib, UMockdev
+except (ImportError, ValueError) as missing:
+    print(f'error umockdev or its Python binding is missing ({missing}): install umockdev, '
+          'gir1.2-umockdev-1.0 and python3-gi', flush=True)
+    sys.exit(1)
 
 MM_BUS_NAME = 'org.freedesktop.ModemManager1'
 MM_PATH = '/org/freedesktop/ModemManager1'
