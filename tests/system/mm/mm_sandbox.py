@@ -51,6 +51,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import tty
 
 try:
     import gi
@@ -110,9 +111,10 @@ class PassThrough(UMockdev.IoctlBase):
 class Responder:
     '''The AT commands of one card, on the master side of its pty.'''
 
-    def __init__(self, card, fd):
+    def __init__(self, card, fd, slave):
         self.card = card
         self.fd = fd
+        self.slave = slave
         self.buffer = b''
         self.cops_format = 0
         self.watch = GLib.io_add_watch(fd, GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR, self.readable)
@@ -121,6 +123,9 @@ class Responder:
         if self.watch:
             GLib.source_remove(self.watch)
             self.watch = 0
+        if self.slave >= 0:
+            os.close(self.slave)
+            self.slave = -1
 
     def readable(self, fd, condition):
         try:
@@ -535,7 +540,7 @@ class Sandbox:
         fd = self.testbed.get_dev_fd(node)
         if fd < 0:
             raise CommandError(f'no pty for {node}')
-        card.responder = Responder(card, fd)
+        card.responder = Responder(card, fd, self.open_slave(node))
         records = card.records() + (card.net_records() if card.net else [])
         if card.net:
             for record in card.net_records():
@@ -543,6 +548,14 @@ class Sandbox:
         for record in records:
             self.testbed.uevent('/sys' + record.split('\n', 1)[0][3:], 'add')
         card.plugged = True
+
+    def open_slave(self, node):
+        '''The tty's end held open by the sandbox too: without it the pty's master reports a
+        hang-up whenever the daemon closes the port, and its watch would spin.'''
+        target = os.readlink(self.testbed.get_root_dir() + node)
+        slave = os.open(target, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        tty.setraw(slave)
+        return slave
 
     def unplug(self, card):
         if not card.plugged:
@@ -759,7 +772,7 @@ class Sandbox:
                 self.command(line, reply)
             except CommandError as error:
                 reply(f'error {error}')
-            except (GLib.Error, OSError, RuntimeError, ValueError) as error:
+            except Exception as error:  # noqa: BLE001 - every fault is answered, none ends us
                 reply(f'error {type(error).__name__}: {error}'.replace('\n', ' '))
 
     def run_next_once(self):
