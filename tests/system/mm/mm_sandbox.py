@@ -35,7 +35,9 @@ ends). End of stdin or "quit" ends every process the script started and removes 
   log N              "ok CMD|CMD|..." the AT commands card N received so far
   seen               "ok WHAT ..." what ModemManager announced on the bus since the last
                      "seen", in order: added:PATH, removed:PATH, state:PATH:OLD:NEW (StateChanged),
-                     props:PATH:NAME,NAME (PropertiesChanged of the Modem interface), each
+                     props:PATH:NAME,NAME (PropertiesChanged of the Modem interface),
+                     interfaces+:PATH:NAME,... and interfaces-:PATH:NAME,... (other interfaces of
+                     an object added or removed, by the last part of their names), each
                      with @MICROSECONDS of CLOCK_MONOTONIC when the sandbox received it
   dirs               "ok DIR TESTBED": the folders the sandbox made (both under $TMPDIR)
   quit
@@ -631,6 +633,10 @@ class Sandbox:
             self.seen.append(f'added:{args[0]}' + when)
         elif member == 'InterfacesRemoved' and MM_MODEM in args[1]:
             self.seen.append(f'removed:{args[0]}' + when)
+        elif member in ('InterfacesAdded', 'InterfacesRemoved'):
+            names = sorted(name.rsplit('.', 1)[-1] for name in args[1])
+            sign = '+' if member == 'InterfacesAdded' else '-'
+            self.seen.append(f'interfaces{sign}:{args[0]}:' + ','.join(names) + when)
         elif member == 'StateChanged' and interface == MM_MODEM:
             self.seen.append(f'state:{path}:{args[0]}:{args[1]}' + when)
         elif member == 'PropertiesChanged' and args[0] == MM_MODEM:

@@ -3,6 +3,8 @@
 
 #include "MmSandbox.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -10,6 +12,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 
 // connectmgr-host --backend system --run against the real ModemManager on emulated data cards:
 // for each state of a card the page shows what the simulated platform shows for the README's
@@ -26,11 +30,11 @@ struct HostRun {
     QString errors;
 };
 
-HostRun runHost(const QStringList& backend, const QString& script, QProcess* started = nullptr)
+HostRun runHost(const QStringList& backend, const QString& script)
 {
     QTemporaryDir dir;
     QProcess host;
-    QProcess* process = started ? started : &host;
+    QProcess* process = &host;
     process->setProgram(QStringLiteral(CONNECTMGR_HOST_BIN));
     process->setArguments(backend + QStringList{QStringLiteral("--settings"),
                                                 dir.filePath(QStringLiteral("settings.ini")),
@@ -89,6 +93,7 @@ QString simulatedPage(const QString& atOpen, const QString& later = QString())
     return run.lines.isEmpty() ? run.errors : page(run.lines.last());
 }
 
+
 } // namespace
 
 class TestSystemModemManagerHost : public QObject
@@ -103,6 +108,7 @@ private slots:
     void pageFollowsTheCard_data();
     void pageFollowsTheCard();
     void cardPluggedWhileThePageIsOpen();
+    void simPinReachesThePage();
 
 private:
     MmSandbox m_sandbox;
@@ -162,31 +168,109 @@ void TestSystemModemManagerHost::pageFollowsTheCard()
     QCOMPARE(page(run.lines.first()), simulatedPage(answers));
 }
 
+namespace {
+
+qint64 nowUs()
+{
+    // CLOCK_MONOTONIC, the clock of the sandbox's time stamps.
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs the system host on a page described every stepMs for about seconds, calls act() once
+// the first description is there, and gives each description with the time it came (us).
+bool describeWhile(int stepMs, int seconds, const std::function<bool()>& act,
+                   QList<QPair<qint64, QJsonObject>>* lines)
+{
+    QString script = QStringLiteral("open\ndescribe\n");
+    for (int i = 0; i < seconds * 1000 / stepMs; ++i)
+        script += QStringLiteral("wait %1\ndescribe\n").arg(stepMs);
+    QTemporaryDir dir;
+    QProcess host;
+    host.start(QStringLiteral(CONNECTMGR_HOST_BIN),
+               {QStringLiteral("--backend"), QStringLiteral("system"), QStringLiteral("--settings"),
+                dir.filePath(QStringLiteral("settings.ini")), QStringLiteral("--language"),
+                QStringLiteral("en"), QStringLiteral("--run"), QStringLiteral("-")});
+    if (!host.waitForStarted(kHostTimeoutMs))
+        return false;
+    host.write(script.toUtf8());
+    host.closeWriteChannel();
+    bool acted = false;
+    bool ok = true;
+    const QDeadlineTimer deadline(kHostTimeoutMs + seconds * 1000);
+    while (host.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        host.waitForReadyRead(100);
+        while (host.canReadLine()) {
+            const QJsonObject line = QJsonDocument::fromJson(host.readLine()).object();
+            if (line.isEmpty())
+                continue;
+            lines->append({nowUs(), line});
+            if (!acted) {
+                acted = true;
+                ok = act();
+            }
+        }
+    }
+    if (host.state() != QProcess::NotRunning) {
+        host.kill();
+        host.waitForFinished();
+        return false;
+    }
+    return ok && host.exitCode() == 0 && !lines->isEmpty();
+}
+
+} // namespace
+
 // The page is open before the card comes; the card reaches it without a new start.
 void TestSystemModemManagerHost::cardPluggedWhileThePageIsOpen()
 {
-    QProcess host;
-    QString script = QStringLiteral("open\ndescribe\n");
-    for (int i = 0; i < 100; ++i)
-        script += QStringLiteral("wait 100\ndescribe\n");
-    // Plugged once the host has shown the page without the card.
-    QObject::connect(&host, &QProcess::readyReadStandardOutput, &host, [&] {
-        if (m_plugged.isEmpty() && host.canReadLine()) {
-            if (m_sandbox.run(QStringLiteral("plug 1 net=1 families=ipv4")))
-                m_plugged << 1;
-        }
-    });
-    const HostRun run = runHost({QStringLiteral("--backend"), QStringLiteral("system")}, script,
-                                &host);
-    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
-    QVERIFY(!m_plugged.isEmpty());
-    QCOMPARE(page(run.lines.first()), simulatedPage(QStringLiteral("0:f:f")));
+    qint64 pluggedAt = 0;
+    QList<QPair<qint64, QJsonObject>> lines;
+    QVERIFY2(describeWhile(100, 10, [&] {
+                 pluggedAt = nowUs();
+                 if (!m_sandbox.run(QStringLiteral("plug 1 net=1 families=ipv4")))
+                     return false;
+                 m_plugged << 1;
+                 return true;
+             }, &lines),
+             qPrintable(m_sandbox.errorString()));
+    QCOMPARE(page(lines.first().second), simulatedPage(QStringLiteral("0:f:f")));
     const QString usable = simulatedPage(QStringLiteral("0:f:f"), QStringLiteral("3:2:1"));
-    const auto shown = std::find_if(run.lines.begin(), run.lines.end(),
-                                    [&](const QJsonObject& line) { return page(line) == usable; });
-    QVERIFY2(shown != run.lines.end(), qPrintable(page(run.lines.last())));
-    qInfo("plug to the page showing the card: within %d ms (describes 100 ms apart)",
-          int(std::distance(run.lines.begin(), shown)) * 100);
+    const auto shown = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
+        return page(line.second) == usable;
+    });
+    QVERIFY2(shown != lines.end(), qPrintable(page(lines.last().second)));
+    qInfo("plug to the page showing the card: %lld ms (the page described every 100 ms)",
+          (shown->first - pluggedAt) / 1000);
+}
+
+// The SIM PIN entered while the page is open: the daemon's state change (locked to disabled,
+// as the sandbox saw it on the bus) brings the card's groups onto the page.
+void TestSystemModemManagerHost::simPinReachesThePage()
+{
+    QVERIFY2(m_sandbox.run(QStringLiteral("plug 1 net=1 sim=locked")),
+             qPrintable(m_sandbox.errorString()));
+    m_plugged << 1;
+    QVERIFY2(m_sandbox.run(QStringLiteral("wait 1 locked")) && m_sandbox.run(QStringLiteral("seen")),
+             qPrintable(m_sandbox.errorString()));
+    QList<QPair<qint64, QJsonObject>> lines;
+    QVERIFY2(describeWhile(10, 3, [&] { return m_sandbox.run(QStringLiteral("pin 1 1234")); },
+                           &lines),
+             qPrintable(m_sandbox.errorString()));
+    QCOMPARE(page(lines.first().second), simulatedPage(QStringLiteral("1:1:7")));
+    QString seen;
+    QVERIFY(m_sandbox.run(QStringLiteral("seen"), &seen));
+    const QRegularExpression usableState(QStringLiteral("state:[^ ]*:1:3@([0-9]+)"));
+    const QRegularExpressionMatch match = usableState.match(seen);
+    QVERIFY2(match.hasMatch(), qPrintable(seen));
+    const QString usable = simulatedPage(QStringLiteral("1:1:7"), QStringLiteral("3:2:7"));
+    const auto shown = std::find_if(lines.begin(), lines.end(), [&](const auto& line) {
+        return page(line.second) == usable;
+    });
+    QVERIFY2(shown != lines.end(), qPrintable(page(lines.last().second)));
+    qInfo("the daemon's state change to the page: %.1f ms (the page described every 10 ms)",
+          (shown->first - match.captured(1).toLongLong()) / 1000.0);
 }
 
 QTEST_MAIN(TestSystemModemManagerHost)
