@@ -5,7 +5,9 @@
 
     mm_sandbox.py [--bus ADDRESS] [--log FILE]
 
-Starts a private message bus (or uses the one at ADDRESS), polkitd on it, a umockdev testbed and
+Starts a private message bus (or uses the one at ADDRESS: it must let any user connect, polkitd's
+user own org.freedesktop.PolicyKit1 and root own org.freedesktop.ModemManager1; a polkitd already
+on it is used), polkitd on it, a umockdev testbed and
 ModemManager under umockdev's preload with only the generic plug-in, so that the daemon sees the
 testbed's devices and never the machine's own bus or devices. Every card is a USB device with one
 tty (and, on request, a net interface); an AT-command responder of this script answers on the
@@ -420,9 +422,11 @@ class Sandbox:
         self.seen = []
         self.bus.signal_subscribe(MM_BUS_NAME, None, None, None, None,
                                   Gio.DBusSignalFlags.NONE, self.signal, None)
-        self.spawn('polkitd', ['/usr/lib/polkit-1/polkitd', '--no-debug'],
-                   env=self.environment())
-        self.wait_for_name(POLKIT_BUS_NAME, True, 'polkitd')
+        # On a bus given to it, another sandbox may have started polkitd already.
+        if not self.owner(POLKIT_BUS_NAME):
+            self.spawn('polkitd', ['/usr/lib/polkit-1/polkitd', '--no-debug'],
+                       env=self.environment())
+            self.wait_for_name(POLKIT_BUS_NAME, True, 'polkitd')
         self.testbed = UMockdev.Testbed.new()
         self.plugin_dir = os.path.join(self.dir, 'plugins')
         os.mkdir(self.plugin_dir)
