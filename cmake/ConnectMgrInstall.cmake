@@ -3,6 +3,7 @@
 # Install layout of the project, the way Qt projects install on a GNU system:
 #   bin/                                    the reference host
 #   <libdir>/                               the host libraries
+#   <libdir>/connectmgr/                    libraries of the reference host alone
 #   <Qt plug-in folder>/connectmgr/         the module
 #   share/connectmgr/translations/          the compiled translations
 #   include/connectmgr/                     the host headers
@@ -39,6 +40,8 @@ endfunction()
 connectmgr_qt_plugin_folder(_qt_plugins)
 set(CONNECTMGR_INSTALL_PLUGINDIR "${_qt_plugins}/connectmgr" CACHE STRING
     "Folder of the module, relative to the install prefix")
+set(CONNECTMGR_INSTALL_PRIVATELIBDIR "${CMAKE_INSTALL_LIBDIR}/connectmgr" CACHE STRING
+    "Folder of the libraries only the reference host links, relative to the install prefix")
 set(CONNECTMGR_INSTALL_QMDIR "${CMAKE_INSTALL_DATADIR}/connectmgr/translations" CACHE STRING
     "Folder of the compiled translations, relative to the install prefix")
 set(CONNECTMGR_INSTALL_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}/connectmgr" CACHE STRING
@@ -65,26 +68,41 @@ function(connectmgr_relative_folder out from to)
     set(${out} "${relative}" PARENT_SCOPE)
 endfunction()
 
-# The installed target finds the host libraries relative to its own folder.
+# The installed target finds the host libraries relative to its own folder; a program also the
+# reference host's own libraries.
 function(connectmgr_set_install_runpath target folder)
-    connectmgr_relative_folder(relative "${folder}" "${CMAKE_INSTALL_LIBDIR}")
-    if(relative STREQUAL ".")
-        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
-    else()
-        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${relative}")
+    set(runpath "")
+    set(libraries "${CMAKE_INSTALL_LIBDIR}")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        list(APPEND libraries "${CONNECTMGR_INSTALL_PRIVATELIBDIR}")
     endif()
+    foreach(library_folder ${libraries})
+        connectmgr_relative_folder(relative "${folder}" "${library_folder}")
+        if(relative STREQUAL ".")
+            list(APPEND runpath "$ORIGIN")
+        else()
+            list(APPEND runpath "$ORIGIN/${relative}")
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "${runpath}")
 endfunction()
 
 # connectmgr_install_library(TARGET [EXPORT_NAME name] [HEADERS file ...])
-# A host library under <libdir>; with EXPORT_NAME also as ConnectMgr::<name> in the CMake
-# package, its headers beside the host headers.
+# With EXPORT_NAME a host library under <libdir>, also as ConnectMgr::<name> in the CMake
+# package, its headers beside the host headers; without, a library of the reference host alone,
+# in a folder of its own (no development link).
 function(connectmgr_install_library target)
     cmake_parse_arguments(L "" "EXPORT_NAME" "HEADERS" ${ARGN})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "SHARED_LIBRARY")
         set_target_properties(${target} PROPERTIES
             VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
-        connectmgr_set_install_runpath(${target} "${CMAKE_INSTALL_LIBDIR}")
+        if(L_EXPORT_NAME)
+            connectmgr_set_install_runpath(${target} "${CMAKE_INSTALL_LIBDIR}")
+        else()
+            connectmgr_set_install_runpath(${target} "${CONNECTMGR_INSTALL_PRIVATELIBDIR}")
+        endif()
     endif()
     if(L_EXPORT_NAME)
         set_target_properties(${target} PROPERTIES EXPORT_NAME ${L_EXPORT_NAME})
@@ -93,7 +111,8 @@ function(connectmgr_install_library target)
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
             INCLUDES DESTINATION ${CONNECTMGR_INSTALL_INCLUDEDIR})
     else()
-        install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+        install(TARGETS ${target}
+            LIBRARY DESTINATION ${CONNECTMGR_INSTALL_PRIVATELIBDIR} NAMELINK_SKIP)
     endif()
     if(L_HEADERS)
         install(FILES ${L_HEADERS} DESTINATION ${CONNECTMGR_INSTALL_INCLUDEDIR})

@@ -20,14 +20,17 @@ namespace {
 std::atomic<bool> s_containerAvailable{true};
 
 // The folder of this library's file as the dynamic linker found it, wherever the build or
-// the installed prefix was put.
+// the installed prefix was put. With its links resolved: on a merged-/usr system the linker
+// finds the library through /lib, and ../../share beside that is not the prefix's.
 QString libraryFolder()
 {
     static const char anchor = 0;
     Dl_info info;
     if (dladdr(&anchor, &info) == 0 || !info.dli_fname)
         return QString();
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+    const QFileInfo file(QFile::decodeName(info.dli_fname));
+    const QString canonical = file.canonicalPath();
+    return canonical.isEmpty() ? file.absolutePath() : canonical;
 }
 
 QString folderBeside(const QString& folder, const char* relative)

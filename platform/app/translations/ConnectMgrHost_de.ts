@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>ConnectMgrHostDesktop</name>
+    <message>
+        <source>Connection Manager Settings</source>
+        <translation>Verbindungsmanager-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Mobile Broadband Settings</source>
+        <translation>Mobilfunk-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Choose how a USB mobile-broadband card connects</source>
+        <translation>Festlegen, wie sich eine USB-Datenkarte für mobiles Breitband verbindet</translation>
+    </message>
+</context>
+<context>
     <name>ConnectMgrHost</name>
     <message>
         <source>Settings</source>

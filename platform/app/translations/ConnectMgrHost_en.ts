@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>ConnectMgrHostDesktop</name>
+    <message>
+        <source>Connection Manager Settings</source>
+        <translation>Connection Manager Settings</translation>
+    </message>
+    <message>
+        <source>Mobile Broadband Settings</source>
+        <translation>Mobile Broadband Settings</translation>
+    </message>
+    <message>
+        <source>Choose how a USB mobile-broadband card connects</source>
+        <translation>Choose how a USB mobile-broadband card connects</translation>
+    </message>
+</context>
+<context>
     <name>ConnectMgrHost</name>
     <message>
         <source>Settings</source>

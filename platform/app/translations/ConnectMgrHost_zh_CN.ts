@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ConnectMgrHostDesktop</name>
+    <message>
+        <source>Connection Manager Settings</source>
+        <translation>连接管理器设置</translation>
+    </message>
+    <message>
+        <source>Mobile Broadband Settings</source>
+        <translation>移动宽带设置</translation>
+    </message>
+    <message>
+        <source>Choose how a USB mobile-broadband card connects</source>
+        <translation>选择 USB 移动宽带数据卡的连接方式</translation>
+    </message>
+</context>
+<context>
     <name>ConnectMgrHost</name>
     <message>
         <source>Settings</source>
