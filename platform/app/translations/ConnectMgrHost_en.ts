@@ -75,5 +75,9 @@
         <source>Language:</source>
         <translation>Language:</translation>
     </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
 </context>
 </TS>
