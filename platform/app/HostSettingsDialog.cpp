@@ -222,12 +222,9 @@ void HostSettingsDialog::fitPageAreaTo(const QSize& available)
     if (wider <= 0 && taller <= 0)
         return;
     const int bar = style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
-    int width = m_pageArea->width() - qMax(0, wider);
-    int height = m_pageArea->height() - qMax(0, taller);
-    if (width < m_container->width())
-        height -= bar;
-    if (height < m_container->height())
-        width -= bar;
+    // Its scroll bars take their room inside the area.
+    const int width = m_pageArea->width() - qMax(0, wider);
+    const int height = m_pageArea->height() - qMax(0, taller);
     setPageAreaSize(QSize(qMax(width, bar * 4), qMax(height, bar * 4)));
 }
 
