@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 // The reference host's settings dialog end to end: the built module loaded through the loader,
@@ -1000,26 +1002,40 @@ void tst_HostSettingsDialog::problemTextIsReadable()
 {
     QFETCH(QColor, window);
     QFETCH(QColor, text);
-    HostSettingsDialog* dialog = m_app->open();
-    QVERIFY(dialog);
-    QPalette palette = dialog->palette();
+    // The desktop's theme, as the platform hands it to the application.
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Window, window);
         palette.setColor(group, QPalette::WindowText, text);
         palette.setColor(group, QPalette::Text, text);
     }
-    dialog->setPalette(palette);
+    QApplication::setPalette(palette);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        this, [before](void*) { QApplication::setPalette(before); });
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
     dialog->setStatus(QStringLiteral("The settings file could not be written"));
     QLabel* problems = dialog->findChild<QLabel*>(QStringLiteral("HostSettingsDialog_Problems"));
     QVERIFY(problems);
     QTRY_VERIFY(problems->isVisible());
     const QImage image = problems->grab().toImage();
     QVERIFY(!image.isNull());
-    double best = 0;
+    // The label stands on the window's colour: its most frequent pixel.
+    QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
-            best = qMax(best, contrast(image.pixel(x, y), window.rgb()));
+            ++counts[image.pixel(x, y) | 0xff000000u];
     }
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(background))
+            background = it.key();
+    }
+    QCOMPARE(QColor(background), window);
+    double best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrast(it.key(), background));
     QVERIFY2(best >= 4.5, qPrintable(QString::number(best, 'f', 2)));
 }
 
