@@ -9,6 +9,7 @@
 #include "PageProbe.h"
 #include "PageTextWidth.h"
 #include "ProblemColour.h"
+#include "ProblemLineAccessible.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
@@ -468,6 +469,8 @@ QWidget* HostSettingsDialog::buildStatusLine()
     QWidget* lines = new QWidget(m_statusLine);
     lines->setAutoFillBackground(false);
     m_statusLine->viewport()->setAutoFillBackground(false);
+    // Named before any assistive tool asks for it, so that it is known as an alert.
+    ProblemLineAccessible::install();
     m_problems->setObjectName(QStringLiteral("HostSettingsDialog_Problems"));
     m_notice->setObjectName(QStringLiteral("HostSettingsDialog_Notice"));
     m_problems->setWordWrap(true);

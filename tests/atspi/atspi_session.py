@@ -62,6 +62,11 @@ class Session:
                                 "org.freedesktop.DBus.StartServiceByName",
                                 "string:org.a11y.atspi.Registry", "uint32:0"], env=self.env,
                                check=True, stdout=subprocess.DEVNULL)
+                # Qt takes the address from the display at once when it is there; asked on the
+                # session bus, it may call the registry before its connection is up.
+                subprocess.run(["xprop", "-root", "-display", self.env["DISPLAY"], "-f",
+                                "AT_SPI_BUS", "8s", "-set", "AT_SPI_BUS", address],
+                               check=True, stdout=subprocess.DEVNULL)
                 # As a screen reader does when it starts.
                 subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "/org/a11y/bus",
                                 "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",

@@ -147,8 +147,8 @@ def main():
         check(act(ras, "Press"), "dial-up offers Press")
         check(wait_for(lambda: checked(ras) and not enabled(ip_type)), "Press chose dial-up")
 
-        # A problem in the status line reaches the accessibility bus: the panel takes the card
-        # away, and the status line says so.
+        # A problem in the status line reaches the accessibility bus: Apply while the
+        # settings file cannot be written (a folder stands in its place).
         events = []
 
         def listener(event):
@@ -159,19 +159,16 @@ def main():
 
         pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name",
                                                "object:state-changed:showing")
-        panel = (pyatspi.ROLE_FILLER, "Simulated platform")
-        card = find(pyatspi.ROLE_COMBO_BOX, "usable (status 3)", top=panel)
-        check(card is not None, "the panel's card status is on the bus")
-        card_list = card.getChildAtIndex(0) if card is not None else None
-        check(card_list is not None and card_list.querySelection().selectChild(0),
-              "the panel took the card away")
-        no_card = "No data card"
-        check(wait_for(lambda: any(name.startswith(no_card) for _, name, _ in events)),
-              "the status line's new line raised an event (%s)" % events[-3:])
-        check(find(pyatspi.ROLE_LABEL) is not None and any(
-            node.name.startswith(no_card) for node in descendants(window(
-                pyatspi.ROLE_DIALOG, "Settings")) if node.getRole() == pyatspi.ROLE_LABEL),
-              "the status line reads it")
+        os.remove(settings)
+        os.mkdir(settings)
+        check(wait_for(lambda: enabled(apply_button)) and act(apply_button, "Press"),
+              "Apply was pressed")
+        problem = "could not be written"
+        check(wait_for(lambda: any(problem in name for _, name, _ in events)),
+              "the new problem line raised an event (%s)" % events[-3:])
+        dialog = window(pyatspi.ROLE_DIALOG, "Settings")
+        check(any(problem in node.name and node.getRole() == pyatspi.ROLE_ALERT
+                  for node in descendants(dialog)), "the status line shows it as an alert")
         check(process.poll() is None, "the host still runs")
     finally:
         session.stop()
