@@ -945,7 +945,8 @@ void tst_HostSettingsDialog::dialogFitsTheScreen()
     QVERIFY(dialog->container()->rect().contains(page.page()->geometry()));
     const QStringList cut = cutTexts(page.page());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-    QWidget* statusLine = dialog->findChild<QWidget*>(QStringLiteral("HostSettingsDialog_StatusLine"));
+    QWidget* statusLine =
+        dialog->findChild<QWidget*>(QStringLiteral("HostSettingsDialog_StatusLine"));
     QVERIFY(statusLine);
     QVERIFY(geometryIn(statusLine, dialog).top() > geometryIn(area, dialog).bottom());
     QVERIFY(geometryIn(statusLine, dialog).bottom() < geometryIn(dialog->okButton(), dialog).top());
@@ -1085,7 +1086,8 @@ void tst_HostSettingsDialog::statusLineStaysBelowThePageList()
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTRY_VERIFY2(dialog->status().count(QLatin1Char('\n')) >= 1, qPrintable(dialog->status()));
 
-    QWidget* statusLine = dialog->findChild<QWidget*>(QStringLiteral("HostSettingsDialog_StatusLine"));
+    QWidget* statusLine =
+        dialog->findChild<QWidget*>(QStringLiteral("HostSettingsDialog_StatusLine"));
     QLabel* problems = dialog->findChild<QLabel*>(QStringLiteral("HostSettingsDialog_Problems"));
     QVERIFY(statusLine && problems && dialog->pageList()->parentWidget());
     const QRect column = geometryIn(dialog->pageList()->parentWidget(), dialog);
