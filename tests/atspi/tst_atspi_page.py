@@ -20,6 +20,7 @@ def check(condition, what):
     print(("PASS   : " if condition else "FAIL!  : ") + what, flush=True)
     if not condition:
         FAILURES.append(what)
+    return condition
 
 
 def wait_for(condition, seconds=20):
@@ -68,7 +69,12 @@ def main():
             with open(session.log, "rb") as log:
                 return b"ShowConnectionSettingDialog: Entered" in log.read()
 
-        check(wait_for_plain(dialog_shown), "the host showed its dialog")
+        if not check(wait_for_plain(dialog_shown), "the host showed its dialog"):
+            with open(session.log, "rb") as log:
+                text = log.read()
+            report = text.find(b"ERROR: AddressSanitizer")
+            print(text[report:report + 4000] if report >= 0 else text[-3000:])
+            return 1
         import pyatspi
 
         def application():
