@@ -13,11 +13,11 @@
     </message>
     <message>
         <source>IDS_CONNECT_TYPE_CHECK_RSA</source>
-        <translation>Einwahl (RAS)</translation>
+        <translation>&amp;Einwahl (RAS)</translation>
     </message>
     <message>
         <source>IDS_CONNECT_TYPE_CHECK_NDIS</source>
-        <translation>Netzwerkadapter (NDIS)</translation>
+        <translation>&amp;Netzwerkadapter (NDIS)</translation>
     </message>
     <message>
         <source>IDS_CONNECT_DIALTYPE</source>
@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>IDS_CONNECT_LABEL_IPTYPE</source>
-        <translation>IP-Typ:</translation>
+        <translation>&amp;IP-Typ:</translation>
     </message>
     <message>
         <source>IDS_CONNECT_DEFAULTPROFILE</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>IDS_CONNECT_LABEL_PROFILE</source>
-        <translation>Profil:</translation>
+        <translation>&amp;Profil:</translation>
     </message>
     <message>
         <source>IDS_SELECT_IPV4</source>

@@ -13,11 +13,11 @@
     </message>
     <message>
         <source>IDS_CONNECT_TYPE_CHECK_RSA</source>
-        <translation>Dial-up (RAS)</translation>
+        <translation>&amp;Dial-up (RAS)</translation>
     </message>
     <message>
         <source>IDS_CONNECT_TYPE_CHECK_NDIS</source>
-        <translation>Network adapter (NDIS)</translation>
+        <translation>&amp;Network adapter (NDIS)</translation>
     </message>
     <message>
         <source>IDS_CONNECT_DIALTYPE</source>
@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>IDS_CONNECT_LABEL_IPTYPE</source>
-        <translation>IP type:</translation>
+        <translation>&amp;IP type:</translation>
     </message>
     <message>
         <source>IDS_CONNECT_DEFAULTPROFILE</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>IDS_CONNECT_LABEL_PROFILE</source>
-        <translation>Profile:</translation>
+        <translation>P&amp;rofile:</translation>
     </message>
     <message>
         <source>IDS_SELECT_IPV4</source>

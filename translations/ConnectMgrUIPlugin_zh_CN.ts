@@ -13,11 +13,11 @@
     </message>
     <message>
         <source>IDS_CONNECT_TYPE_CHECK_RSA</source>
-        <translation>拨号连接 (RAS)</translation>
+        <translation>拨号连接 (RAS)(&amp;D)</translation>
     </message>
     <message>
         <source>IDS_CONNECT_TYPE_CHECK_NDIS</source>
-        <translation>网络适配器 (NDIS)</translation>
+        <translation>网络适配器 (NDIS)(&amp;N)</translation>
     </message>
     <message>
         <source>IDS_CONNECT_DIALTYPE</source>
@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>IDS_CONNECT_LABEL_IPTYPE</source>
-        <translation>IP 类型：</translation>
+        <translation>IP 类型(&amp;I)：</translation>
     </message>
     <message>
         <source>IDS_CONNECT_DEFAULTPROFILE</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>IDS_CONNECT_LABEL_PROFILE</source>
-        <translation>配置文件：</translation>
+        <translation>配置文件(&amp;R)：</translation>
     </message>
     <message>
         <source>IDS_SELECT_IPV4</source>

@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -107,14 +108,26 @@ bool HostApp::start()
 
 void HostApp::showWindows()
 {
+    showWindowsOn(QGuiApplication::primaryScreen()
+                      ? QGuiApplication::primaryScreen()->availableGeometry()
+                      : QRect(0, 0, 1600, 900));
+}
+
+void HostApp::showWindowsOn(const QRect& available)
+{
     if (!m_dialog || !m_panel)
         return;
+    // The page takes its width at its first show: the dialog fits before it opens, and again
+    // once the window manager's frame is known.
+    m_dialog->fitTo(available.size());
+    // Above the panel on every desktop, also on Wayland, where a window cannot raise itself.
+    m_panel->winId();
+    m_dialog->winId();
+    if (m_dialog->windowHandle() && m_panel->windowHandle())
+        m_dialog->windowHandle()->setTransientParent(m_panel->windowHandle());
     m_dialog->open();
-    const QRect available = QGuiApplication::primaryScreen()
-                                ? QGuiApplication::primaryScreen()->availableGeometry()
-                                : QRect(0, 0, 1600, 900);
-    const int frame = m_dialog->frameGeometry().width() - m_dialog->width();
-    m_dialog->fitWidthTo(available.width() - frame);
+    const QSize frame = m_dialog->frameGeometry().size() - m_dialog->size();
+    m_dialog->fitTo(available.size() - frame);
     // The margin only where the screen has room for it.
     const int margin = m_dialog->frameGeometry().width() + 40 <= available.width() ? 20 : 0;
     m_dialog->move(available.topLeft() + QPoint(margin, margin));

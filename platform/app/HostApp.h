@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,8 @@ public:
     bool start();
     // The dialog, with the panel beside it.
     void showWindows();
+    // The same on a screen whose free area is given (in the windows' units).
+    void showWindowsOn(const QRect& available);
     // UnSDKRegisterEvent and Destroy; the windows stay until the host is deleted.
     void shutDown();
 

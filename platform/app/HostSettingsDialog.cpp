@@ -7,7 +7,11 @@
 #include "HostText.h"
 #include "ISettingUIPlugin.h"
 #include "PageProbe.h"
+#include "PageTextWidth.h"
+#include "ProblemColour.h"
+#include "ProblemLineAccessible.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -15,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,9 +50,11 @@ HostSettingsDialog::HostSettingsDialog(QWidget* parent)
     , m_pageListLabel(new QLabel(this))
     , m_pageList(new QListWidget(this))
     , m_container(new QWidget(this))
+    , m_pageArea(new QScrollArea(this))
     , m_generalPage(nullptr)
     , m_problems(new QLabel(this))
     , m_notice(new QLabel(this))
+    , m_statusLine(nullptr)
     , m_ok(new QPushButton(this))
     , m_apply(new QPushButton(this))
     , m_cancel(new QPushButton(this))
@@ -56,6 +64,8 @@ HostSettingsDialog::HostSettingsDialog(QWidget* parent)
     , m_moduleShown(false)
     , m_pageFromStore(true)
     , m_finishing(false)
+    , m_pageWidthSettled(false)
+    , m_statusRoom(QWIDGETSIZE_MAX)
 {
     setObjectName(QStringLiteral("HostSettingsDialog"));
     // A dialog to the window manager: a title and a close button, no minimise or maximise.
@@ -66,10 +76,15 @@ HostSettingsDialog::HostSettingsDialog(QWidget* parent)
     m_generalPage = new HostGeneralPage(m_container);
     m_generalPage->setGeometry(m_pageRect);
     m_generalPage->hide();
+    m_pageArea->setObjectName(QStringLiteral("HostSettingsDialog_PageArea"));
+    m_pageArea->setFrameShape(QFrame::NoFrame);
+    m_pageArea->setFocusPolicy(Qt::NoFocus);
+    m_pageArea->setWidget(m_container);
+    m_pageArea->setFixedSize(m_container->size());
 
     QHBoxLayout* pages = new QHBoxLayout;
     pages->addWidget(buildPageColumn());
-    pages->addWidget(m_container, 0, Qt::AlignTop);
+    pages->addWidget(m_pageArea, 0, Qt::AlignTop);
     QVBoxLayout* layout = new QVBoxLayout(this);
     layout->addLayout(pages);
     layout->addWidget(buildStatusLine());
@@ -158,6 +173,8 @@ QString HostSettingsDialog::feedback() const
 void HostSettingsDialog::open()
 {
     show();
+    // Polished and shown, the status line knows the room its lines take.
+    updateStatusLine();
     raise();
     activateWindow();
     showPage(m_current);
@@ -185,11 +202,83 @@ void HostSettingsDialog::fitWidthTo(int availableWidth)
     updateFixedSize();
 }
 
+void HostSettingsDialog::fitTo(const QSize& available)
+{
+    if (!m_pageWidthSettled && layout()) {
+        const int outside = layout()->sizeHint().width() - m_pageArea->width()
+                            - m_pageList->maximumWidth() + MinimumListWidth + 2 * PageMargin;
+        settlePageWidth(available.width() - outside);
+    }
+    fitWidthTo(available.width());
+    fitHeightTo(available.height());
+    fitPageAreaTo(available);
+}
+
+// What is still too large after the list and the status line gave up their room: the page
+// scrolls, and the buttons stay.
+void HostSettingsDialog::fitPageAreaTo(const QSize& available)
+{
+    const int wider = m_fixedSize.width() - available.width();
+    const int taller = m_fixedSize.height() - available.height();
+    if (wider <= 0 && taller <= 0)
+        return;
+    const int bar = style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
+    // Its scroll bars take their room inside the area.
+    const int width = m_pageArea->width() - qMax(0, wider);
+    const int height = m_pageArea->height() - qMax(0, taller);
+    setPageAreaSize(QSize(qMax(width, bar * 4), qMax(height, bar * 4)));
+}
+
+void HostSettingsDialog::setPageAreaSize(const QSize& size)
+{
+    m_pageArea->setFixedSize(size);
+    if (QWidget* column = m_pageList->parentWidget())
+        column->setFixedHeight(size.height());
+    m_fixedSize = QSize();
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    updateStatusLine();
+}
+
+// Wide enough for the page's texts at the container's font; no narrower than the page has
+// always been where the room allows it.
+void HostSettingsDialog::settlePageWidth(int room)
+{
+    if (m_pageWidthSettled)
+        return;
+    m_pageWidthSettled = true;
+    setPageWidth(qMax(PageTextWidth::of(m_container), qMin(PageWidth, room)));
+}
+
+void HostSettingsDialog::setPageWidth(int width)
+{
+    if (width == m_pageRect.width())
+        return;
+    m_pageRect.setWidth(width);
+    m_container->setFixedSize(width + 2 * PageMargin, PageHeight + 2 * PageMargin);
+    if (m_generalPage)
+        m_generalPage->setGeometry(m_pageRect);
+    setPageAreaSize(m_container->size());
+}
+
+void HostSettingsDialog::fitHeightTo(int availableHeight)
+{
+    if (!m_statusLine || m_fixedSize.height() <= availableHeight)
+        return;
+    const int room = m_statusLine->height() - (m_fixedSize.height() - availableHeight);
+    m_statusRoom = qMax(0, room);
+    m_fixedSize = QSize();
+    updateStatusLine();
+}
+
 void HostSettingsDialog::retranslate()
 {
     setWindowTitle(HostText::tr("Settings"));
     setAccessibleName(windowTitle());
     m_pageListLabel->setText(HostText::tr("&Pages"));
+    m_pageList->setAccessibleName(HostText::tr("Pages"));
     m_pageList->setToolTip(HostText::tr("The pages of the settings dialog"));
     m_ok->setText(HostText::tr("&OK"));
     m_ok->setToolTip(HostText::tr("Save the changes and close the dialog (Enter)"));
@@ -313,6 +402,26 @@ void HostSettingsDialog::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void HostSettingsDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+        updateProblemColour();
+}
+
+// From the palette, so that the problems read on light and dark windows alike.
+void HostSettingsDialog::updateProblemColour()
+{
+    if (!m_problems)
+        return;
+    QPalette palette = m_problems->palette();
+    const QColor colour = ProblemColour::on(this->palette());
+    if (palette.color(QPalette::WindowText) == colour)
+        return;
+    palette.setColor(QPalette::WindowText, colour);
+    m_problems->setPalette(palette);
+}
+
 void HostSettingsDialog::switchPage(int row)
 {
     if (row < 0)
@@ -351,25 +460,37 @@ QWidget* HostSettingsDialog::buildPageColumn()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pageListLabel);
     layout->addWidget(m_pageList, 1);
-    column->setFixedHeight(m_container->height());
+    column->setFixedHeight(m_pageArea->height());
     return column;
 }
 
+// A frameless scroll area: on a small screen it gives up height first, and its lines scroll.
 QWidget* HostSettingsDialog::buildStatusLine()
 {
-    QWidget* line = new QWidget(this);
-    line->setObjectName(QStringLiteral("HostSettingsDialog_StatusLine"));
+    m_statusLine = new QScrollArea(this);
+    m_statusLine->setObjectName(QStringLiteral("HostSettingsDialog_StatusLine"));
+    m_statusLine->setFrameShape(QFrame::NoFrame);
+    m_statusLine->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_statusLine->setWidgetResizable(true);
+    m_statusLine->setFocusPolicy(Qt::NoFocus);
+    QWidget* lines = new QWidget(m_statusLine);
+    lines->setAutoFillBackground(false);
+    m_statusLine->viewport()->setAutoFillBackground(false);
+    // Named before any assistive tool asks for it, so that it is known as an alert.
+    ProblemLineAccessible::install();
     m_problems->setObjectName(QStringLiteral("HostSettingsDialog_Problems"));
     m_notice->setObjectName(QStringLiteral("HostSettingsDialog_Notice"));
     m_problems->setWordWrap(true);
-    m_problems->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_problems->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_notice->setWordWrap(true);
     m_notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QVBoxLayout* layout = new QVBoxLayout(line);
+    QVBoxLayout* layout = new QVBoxLayout(lines);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_problems);
     layout->addWidget(m_notice);
-    return line;
+    m_statusLine->setWidget(lines);
+    updateProblemColour();
+    return m_statusLine;
 }
 
 void HostSettingsDialog::buildButtons()
@@ -402,7 +523,10 @@ void HostSettingsDialog::rebuildPageList()
 void HostSettingsDialog::updateFixedSize()
 {
     const QSize hint = layout() ? layout()->sizeHint() : sizeHint();
-    const QSize needed = hint.isValid() ? hint : QSize(0, 0);
+    QSize needed = hint.isValid() ? hint : QSize(0, 0);
+    // Wrapped lines need more height at the dialog's width than the size hint says.
+    if (layout() && layout()->hasHeightForWidth())
+        needed.setHeight(qMax(needed.height(), layout()->totalHeightForWidth(needed.width())));
     if (m_fixedSize.width() >= needed.width() && m_fixedSize.height() >= needed.height())
         return;
     m_fixedSize = QSize(qMax(m_fixedSize.width(), needed.width()),
@@ -420,6 +544,7 @@ void HostSettingsDialog::showPage(Page page)
     if (page == ModulePage && m_modulePage) {
         if (m_generalPage)
             m_generalPage->hide();
+        settlePageWidth(PageWidth);
         m_modulePage->ShowSettingDialog(m_container, m_pageRect);
         m_moduleShown = true;
         watchModulePage();
@@ -505,9 +630,37 @@ void HostSettingsDialog::updateStatusLine()
         notice << m_feedback;
     m_notice->setText(notice.join(QLatin1Char('\n')));
     // The room the text needs at the width it gets, and never less than the lines kept free.
+    const int width = m_pageList->maximumWidth() + m_pageArea->maximumWidth();
     const int room = StatusLines * m_notice->fontMetrics().lineSpacing();
-    const int needed = m_notice->heightForWidth(m_pageList->maximumWidth() + m_container->width());
+    const int needed = m_notice->heightForWidth(width);
     m_notice->setFixedHeight(qMax(room, needed));
     m_problems->setVisible(!m_problems->text().isEmpty());
+    if (m_statusLine && m_statusLine->widget() && m_statusLine->widget()->layout()) {
+        QLayout* lines = m_statusLine->widget()->layout();
+        lines->activate();
+        const int all = lines->hasHeightForWidth() ? lines->totalHeightForWidth(width)
+                                                   : lines->sizeHint().height();
+        m_statusLine->setFixedHeight(qMin(all, m_statusRoom));
+    }
+    QStringList problems;
+    if (!m_problems->text().isEmpty())
+        problems << m_problems->text().split(QLatin1Char('\n'));
+    announceNewProblems(problems + m_reasons);
     updateFixedSize();
+}
+
+// A line that was not there before is announced to assistive tools; lines that stay are not
+// announced again.
+void HostSettingsDialog::announceNewProblems(const QStringList& lines)
+{
+    bool fresh = false;
+    for (const QString& line : lines)
+        fresh = fresh || (!line.isEmpty() && !m_announced.contains(line));
+    m_announced = lines;
+    if (!fresh || !m_problems)
+        return;
+    QObject* source = m_problems->text().isEmpty() ? static_cast<QObject*>(m_notice)
+                                                   : static_cast<QObject*>(m_problems);
+    QAccessibleEvent alert(source, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }

@@ -16,6 +16,7 @@ class ISettingUIPlugin;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 // The host's settings dialog: a list of pages on the left, the container on the right into which
@@ -49,6 +50,10 @@ public:
     // On a screen narrower than the dialog, the page list gives up width (down to what its
     // entries need), so that the page and the buttons stay on the screen.
     void fitWidthTo(int availableWidth);
+    // On a screen smaller than the dialog: before the module's page is first shown, its width
+    // comes down to what its texts need; then the page list gives up width and the status line
+    // height (it scrolls), so that the page and the buttons stay on the screen.
+    void fitTo(const QSize& available);
     void retranslate();
 
     QWidget* container() const;
@@ -80,6 +85,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void switchPage(int row);
@@ -101,14 +107,24 @@ private:
     void updateTabOrder();
     void resetBaseline();
     void updateStatusLine();
+    void settlePageWidth(int room);
+    void setPageWidth(int width);
+    void fitHeightTo(int availableHeight);
+    void fitPageAreaTo(const QSize& available);
+    void setPageAreaSize(const QSize& size);
+    void updateProblemColour();
+    void announceNewProblems(const QStringList& lines);
 
     ISettingUIPlugin* m_modulePage;
     QLabel* m_pageListLabel;
     QListWidget* m_pageList;
     QWidget* m_container;
+    // Holds the container; it scrolls only on a screen too small for the page itself.
+    QScrollArea* m_pageArea;
     HostGeneralPage* m_generalPage;
     QLabel* m_problems;
     QLabel* m_notice;
+    QScrollArea* m_statusLine;
     QPushButton* m_ok;
     QPushButton* m_apply;
     QPushButton* m_cancel;
@@ -125,4 +141,10 @@ private:
     QList<QPointer<QWidget>> m_watched;
     QStringList m_reasons;
     QString m_feedback;
+    // The page's width is given at its first show and kept by the page from then on.
+    bool m_pageWidthSettled;
+    // The most the status line may take on a small screen (it scrolls then).
+    int m_statusRoom;
+    // The problem lines assistive tools were told of; a line is announced when it is new.
+    QStringList m_announced;
 };

@@ -4,6 +4,7 @@
 #include "ConnectSettingDlg.h"
 
 #include "ConnectMgrUILogic.h"
+#include "RadioButtonAccessible.h"
 #include "ShowHideWatcher.h"
 #include "TraceTime.h"
 
@@ -116,6 +117,7 @@ ConnectSettingDlg* ConnectSettingDlg::GetInstance()
     if (page == nullptr) {
         page = new ConnectSettingDlg;
         s_pInstance.store(page);
+        RadioButtonAccessible::install();
     }
     return page;
 }
@@ -127,6 +129,8 @@ void ConnectSettingDlg::Destroy()
         return;
     delete page;
     s_pInstance.store(nullptr);
+    // The factory's code goes with the module; the buttons it answered for are gone.
+    RadioButtonAccessible::remove();
 }
 
 bool ConnectSettingDlg::acceptsDeviceEvents()
@@ -278,6 +282,9 @@ void ConnectSettingDlg::initUI()
             this, &ConnectSettingDlg::onRadioButtonRSSClicked);
     connect(m_pRadioButtonNDIS, &QAbstractButton::clicked,
             this, &ConnectSettingDlg::onRadioButtonNDISClicked);
+    connect(m_pRadioButtonRSS, &QAbstractButton::toggled, this, [this] { followCheckedButton(); });
+    connect(m_pRadioButtonNDIS, &QAbstractButton::toggled, this, [this] { followCheckedButton(); });
+    followCheckedButton();
     m_bWidgetsBuilt = true;
 }
 
@@ -302,6 +309,8 @@ void ConnectSettingDlg::createWidgets()
         m_pGroupBoxProfile = new (std::nothrow) QGroupBox(m_pWidgetGeneralSetting);
         m_pRadioButtonRSS = new (std::nothrow) QRadioButton;
         m_pRadioButtonNDIS = new (std::nothrow) QRadioButton;
+        RadioButtonAccessible::adopt(m_pRadioButtonRSS);
+        RadioButtonAccessible::adopt(m_pRadioButtonNDIS);
         m_pLabelIptype = new (std::nothrow) QLabel;
         m_pComboBoxIptype = new (std::nothrow) QComboBox;
         m_pLabelProfile = new (std::nothrow) QLabel;
@@ -333,6 +342,21 @@ bool ConnectSettingDlg::watchTopWidget()
         m_pWidgetGeneralSetting->installEventFilter(m_pShowHideWatcher);
     updateVisibilityFlag();
     return true;
+}
+
+// Tab enters the connection type on the checked button; the arrow keys reach the other one.
+// Qt gives the tab stop to the button that had the focus last, which may be the unchecked one.
+void ConnectSettingDlg::followCheckedButton()
+{
+    if (!m_pRadioButtonRSS || !m_pRadioButtonNDIS)
+        return;
+    const bool noneChecked = !m_pRadioButtonRSS->isChecked() && !m_pRadioButtonNDIS->isChecked();
+    for (QRadioButton* button : {m_pRadioButtonRSS, m_pRadioButtonNDIS}) {
+        const int policy = button->focusPolicy();
+        const bool tabStop = noneChecked || button->isChecked();
+        button->setFocusPolicy(Qt::FocusPolicy(tabStop ? policy | Qt::TabFocus
+                                                       : policy & ~Qt::TabFocus));
+    }
 }
 
 void ConnectSettingDlg::forgetWidgets()

@@ -82,6 +82,7 @@ private:
     bool watchTopWidget();
     void obtainDeviceQueries();
     void forgetWidgets();
+    void followCheckedButton();
     void updateVisibilityFlag();
     void setChoicesLocked(bool locked);
     void saveIpType();

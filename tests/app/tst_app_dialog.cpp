@@ -13,19 +13,25 @@
 #include "SiblingSet.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 // The reference host's settings dialog end to end: the built module loaded through the loader,
@@ -66,6 +72,22 @@ private slots:
     void statusLineDescribesTheLastWrite();
     void applyRetriesASaveThatFailed();
     void statusLineDescribesTheLanguageNow();
+
+    void accessibleActionsRunThePageRules_data();
+    void accessibleActionsRunThePageRules();
+    void pageShortcutsAreUniqueInEveryLanguage_data();
+    void pageShortcutsAreUniqueInEveryLanguage();
+    void tabEntersTheConnectionTypeOnTheCheckedButton_data();
+    void tabEntersTheConnectionTypeOnTheCheckedButton();
+    void dialogFitsTheScreen_data();
+    void dialogFitsTheScreen();
+    void pageTextsAreNotCut_data();
+    void pageTextsAreNotCut();
+    void problemTextIsReadable_data();
+    void problemTextIsReadable();
+    void statusLineStaysBelowThePageList_data();
+    void statusLineStaysBelowThePageList();
+    void pageListHasAnAccessibleName();
 
 private:
     // NDIS, then IPv6 and the next profile with the keyboard, as a user would.
@@ -278,12 +300,12 @@ void tst_HostSettingsDialog::languageSwitchRenamesThePage()
     const PageProbe page = m_app->probe();
     QCOMPARE(dialog->pageList()->item(0)->text(), QStringLiteral("Verbindung"));
     QCOMPARE(dialog->pageList()->item(1)->text(), QStringLiteral("Allgemein"));
-    QCOMPARE(page.rasButton()->text(), QStringLiteral("Einwahl (RAS)"));
+    QCOMPARE(page.rasButton()->text(), QStringLiteral("&Einwahl (RAS)"));
     QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("&Abbrechen"));
 
     QVERIFY(m_app->host()->setLanguage(QStringLiteral("zh_CN")));
     QCOMPARE(dialog->pageList()->item(0)->text(), QString::fromUtf8("连接"));
-    QCOMPARE(page.ndisButton()->text(), QString::fromUtf8("网络适配器 (NDIS)"));
+    QCOMPARE(page.ndisButton()->text(), QString::fromUtf8("网络适配器 (NDIS)(&N)"));
 
     QVERIFY(m_app->host()->setLanguage(QStringLiteral("en")));
     QCOMPARE(dialog->pageList()->item(0)->text(), QStringLiteral("Connection"));
@@ -360,7 +382,7 @@ void tst_HostSettingsDialog::narrowScreenKeepsPageAndButtonsOnIt()
     QCOMPARE(dialog->width(), wide);
     const int narrow = 683;
     QVERIFY2(wide > narrow, qPrintable(QString::number(wide)));
-    dialog->fitWidthTo(narrow);
+    dialog->fitTo(QSize(narrow, 384));
     QTRY_VERIFY2(dialog->width() <= narrow, qPrintable(QString::number(dialog->width())));
     QVERIFY(dialog->pageList()->width() < listWide);
     const QRect cancel(dialog->cancelButton()->mapTo(dialog, QPoint(0, 0)),
@@ -724,6 +746,402 @@ void tst_HostSettingsDialog::statusLineDescribesTheLanguageNow()
              qPrintable(dialog->status()));
     QVERIFY(m_app->host()->setLanguage(QStringLiteral("en")));
     QCOMPARE(dialog->status(), QString());
+}
+
+namespace {
+
+// The caption whose buddy is the control, or null.
+QLabel* captionOf(QWidget* dialog, QWidget* control)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->buddy() == control)
+            return label;
+    }
+    return nullptr;
+}
+
+// Every Alt+letter of the visible window: buttons by their text, captions by theirs.
+QList<QPair<QString, QString>> visibleShortcuts(QWidget* window)
+{
+    QList<QPair<QString, QString>> shortcuts;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        QString text;
+        if (QAbstractButton* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (QLabel* label = qobject_cast<QLabel*>(widget))
+            text = label->buddy() ? label->text() : QString();
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (!key.isEmpty())
+            shortcuts << qMakePair(key, text);
+    }
+    return shortcuts;
+}
+
+// The texts of the page that are shown narrower than they need.
+QStringList cutTexts(QWidget* page)
+{
+    QStringList cut;
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(page) && button->width() < button->sizeHint().width())
+            cut << QStringLiteral("%1: %2 of %3").arg(button->text()).arg(button->width())
+                       .arg(button->sizeHint().width());
+    }
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(page) && label->width() < label->sizeHint().width())
+            cut << QStringLiteral("%1: %2 of %3").arg(label->text()).arg(label->width())
+                       .arg(label->sizeHint().width());
+    }
+    for (QGroupBox* group : page->findChildren<QGroupBox*>()) {
+        if (group->isVisibleTo(page) && group->width() < group->minimumSizeHint().width())
+            cut << QStringLiteral("%1: %2 of %3").arg(group->title()).arg(group->width())
+                       .arg(group->minimumSizeHint().width());
+    }
+    return cut;
+}
+
+QRect geometryIn(QWidget* widget, QWidget* ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+// Relative luminance and contrast ratio as the WCAG define them.
+double luminance(QRgb rgb)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb))
+           + 0.0722 * channel(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+} // namespace
+
+void tst_HostSettingsDialog::accessibleActionsRunThePageRules_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Toggle") << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("Press") << QAccessibleActionInterface::pressAction();
+}
+
+// An assistive tool's action on a radio button leaves the page as a click does: dial-up
+// forces IPv4, NDIS frees the IP type again, and Apply can be clicked.
+void tst_HostSettingsDialog::accessibleActionsRunThePageRules()
+{
+    QFETCH(QString, action);
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    const PageProbe page = m_app->probe();
+    QCOMPARE(page.connectType(), QStringLiteral("NDIS"));
+    page.ipTypeBox()->setFocus();
+    QTest::keyClick(page.ipTypeBox(), Qt::Key_Down);
+    QCOMPARE(page.ipTypeText(), QStringLiteral("IPv6"));
+
+    QAccessibleInterface* ras = QAccessible::queryAccessibleInterface(page.rasButton());
+    QVERIFY(ras && ras->actionInterface());
+    QCOMPARE(ras->role(), QAccessible::RadioButton);
+    QVERIFY2(ras->actionInterface()->actionNames().contains(action),
+             qPrintable(ras->actionInterface()->actionNames().join(QLatin1Char(','))));
+    ras->actionInterface()->doAction(action);
+    QTRY_COMPARE(page.connectType(), QStringLiteral("RAS"));
+    QVERIFY(ras->state().checked);
+    QCOMPARE(page.ipTypeText(), QStringLiteral("IPv4"));
+    QVERIFY(!page.ipTypeBox()->isEnabled());
+    QTRY_VERIFY(dialog->applyButton()->isEnabled());
+
+    QAccessibleInterface* ndis = QAccessible::queryAccessibleInterface(page.ndisButton());
+    QVERIFY(ndis && ndis->actionInterface());
+    ndis->actionInterface()->doAction(action);
+    QTRY_COMPARE(page.connectType(), QStringLiteral("NDIS"));
+    QVERIFY(page.ipTypeBox()->isEnabled());
+    QVERIFY(!ras->state().checked);
+}
+
+void tst_HostSettingsDialog::pageShortcutsAreUniqueInEveryLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("de") << "de";
+    QTest::newRow("zh_CN") << "zh_CN";
+}
+
+// Each control of the page has an Alt+letter of its own in the dialog, and it reaches it.
+void tst_HostSettingsDialog::pageShortcutsAreUniqueInEveryLanguage()
+{
+    QFETCH(QString, language);
+    HostOptions options = m_app->options();
+    options.language = language;
+    m_app->start(options);
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const PageProbe page = m_app->probe();
+
+    const QList<QPair<QString, QString>> shortcuts = visibleShortcuts(dialog);
+    QSet<QString> keys;
+    for (const auto& shortcut : shortcuts) {
+        QVERIFY2(!keys.contains(shortcut.first),
+                 qPrintable(shortcut.first + QStringLiteral(" twice: ") + shortcut.second));
+        keys.insert(shortcut.first);
+    }
+    QLabel* ipCaption = captionOf(dialog, page.ipTypeBox());
+    QLabel* profileCaption = captionOf(dialog, page.profileBox());
+    QVERIFY(ipCaption && profileCaption);
+    const QList<QPair<QWidget*, QString>> controls = {
+        {page.rasButton(), page.rasButton()->text()},
+        {page.ndisButton(), page.ndisButton()->text()},
+        {page.ipTypeBox(), ipCaption->text()},
+        {page.profileBox(), profileCaption->text()}};
+    for (const auto& control : controls) {
+        const QKeySequence key = QKeySequence::mnemonic(control.second);
+        QVERIFY2(!key.isEmpty(), qPrintable(control.second));
+        QTest::keySequence(dialog, key);
+        QTRY_VERIFY2(control.first->hasFocus(), qPrintable(key.toString()));
+    }
+    // The radio buttons' shortcuts chose them, the way a click does.
+    QCOMPARE(page.connectType(), QStringLiteral("NDIS"));
+    QVERIFY(page.ipTypeBox()->isEnabled());
+}
+
+void tst_HostSettingsDialog::tabEntersTheConnectionTypeOnTheCheckedButton_data()
+{
+    QTest::addColumn<bool>("dialup");
+    QTest::newRow("NDIS chosen") << false;
+    QTest::newRow("dial-up chosen") << true;
+}
+
+void tst_HostSettingsDialog::tabEntersTheConnectionTypeOnTheCheckedButton()
+{
+    QFETCH(bool, dialup);
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const PageProbe page = m_app->probe();
+    if (dialup)
+        QTest::mouseClick(page.rasButton(), Qt::LeftButton);
+    QRadioButton* checked = dialup ? page.rasButton() : page.ndisButton();
+    QRadioButton* other = dialup ? page.ndisButton() : page.rasButton();
+    QVERIFY(checked->isChecked());
+
+    dialog->pageList()->setFocus();
+    QTRY_VERIFY(dialog->pageList()->hasFocus());
+    QTest::keyClick(dialog->pageList(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), checked);
+    QTest::keyClick(checked, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != other);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), checked);
+}
+
+void tst_HostSettingsDialog::dialogFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");  // in the dialog's units
+    QTest::newRow("1024x600 at scale 2") << QSize(512, 300);
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+}
+
+// The page, its texts and the buttons stay on the screen; the page list and the status line
+// give up room first.
+void tst_HostSettingsDialog::dialogFitsTheScreen()
+{
+    QFETCH(QSize, screen);
+    HostApp* host = m_app->start();
+    QVERIFY(host && host->dialog());
+    host->showWindowsOn(QRect(QPoint(0, 0), screen));
+    HostSettingsDialog* dialog = host->dialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const PageProbe page = m_app->probe();
+    QTRY_VERIFY(page.isShown());
+
+    const QRect onScreen(QPoint(0, 0), screen);
+    QVERIFY2(onScreen.contains(dialog->frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(dialog->frameGeometry().width())
+                            .arg(dialog->frameGeometry().height())));
+    for (QPushButton* button : {dialog->okButton(), dialog->applyButton(), dialog->cancelButton()})
+        QVERIFY2(dialog->rect().contains(geometryIn(button, dialog)), qPrintable(button->text()));
+    // The page is whole in its place, which scrolls where the screen is smaller still.
+    QWidget* area = dialog->findChild<QWidget*>(QStringLiteral("HostSettingsDialog_PageArea"));
+    QVERIFY(area);
+    QVERIFY(dialog->rect().contains(geometryIn(area, dialog)));
+    QVERIFY(dialog->container()->rect().contains(page.page()->geometry()));
+    const QStringList cut = cutTexts(page.page());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QWidget* statusLine =
+        dialog->findChild<QWidget*>(QStringLiteral("HostSettingsDialog_StatusLine"));
+    QVERIFY(statusLine);
+    QVERIFY(geometryIn(statusLine, dialog).top() > geometryIn(area, dialog).bottom());
+    QVERIFY(geometryIn(statusLine, dialog).bottom() < geometryIn(dialog->okButton(), dialog).top());
+    // Where there is room, the dialog looks as it always has.
+    if (screen.width() >= 1024) {
+        QVERIFY(dialog->pageRect().width() >= 520);
+        QCOMPARE(area->size(), dialog->container()->size());
+    }
+
+    const QString pictures = qEnvironmentVariable("CONNECTMGR_DIALOG_PICTURES");
+    if (!pictures.isEmpty())
+        QVERIFY(dialog->grab().save(QDir(pictures).filePath(
+            QStringLiteral("dialog-%1.png")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '),
+                                                                          QLatin1Char('-'))))));
+}
+
+void tst_HostSettingsDialog::pageTextsAreNotCut_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("de") << "de";
+    QTest::newRow("zh_CN") << "zh_CN";
+}
+
+// At the font of the moment (CTest runs it again with QT_FONT_DPI=144).
+void tst_HostSettingsDialog::pageTextsAreNotCut()
+{
+    QFETCH(QString, language);
+    HostOptions options = m_app->options();
+    options.language = language;
+    m_app->start(options);
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    const PageProbe page = m_app->probe();
+    QVERIFY(page.connectTypeShown() && page.ipTypeShown());
+    QCOMPARE(page.page()->height(), 210);
+    const QStringList cut = cutTexts(page.page());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QVERIFY(dialog->container()->rect().contains(page.page()->geometry()));
+}
+
+void tst_HostSettingsDialog::problemTextIsReadable_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(0xef, 0xef, 0xef) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(0x35, 0x35, 0x35) << QColor(Qt::white);
+    QTest::newRow("black") << QColor(Qt::black) << QColor(0xdd, 0xdd, 0xdd);
+}
+
+// The most distinct pixel of the problem text against the window's background.
+void tst_HostSettingsDialog::problemTextIsReadable()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    // The desktop's theme, as the platform hands it to the application.
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Text, text);
+    }
+    QApplication::setPalette(palette);
+    const std::unique_ptr<void, std::function<void(void*)>> restore(
+        this, [before](void*) { QApplication::setPalette(before); });
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    dialog->setStatus(QStringLiteral("The settings file could not be written"));
+    QLabel* problems = dialog->findChild<QLabel*>(QStringLiteral("HostSettingsDialog_Problems"));
+    QVERIFY(problems);
+    QTRY_VERIFY(problems->isVisible());
+    const QImage image = problems->grab().toImage();
+    QVERIFY(!image.isNull());
+    // The label stands on the window's colour: its most frequent pixel.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    }
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(background))
+            background = it.key();
+    }
+    QCOMPARE(QColor(background), window);
+    double best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrast(it.key(), background));
+    QVERIFY2(best >= 4.5, qPrintable(QString::number(best, 'f', 2)));
+}
+
+void tst_HostSettingsDialog::statusLineStaysBelowThePageList_data()
+{
+    QTest::addColumn<bool>("system");
+    QTest::newRow("simulated, three problems") << false;
+    QTest::newRow("system platform without a system bus") << true;
+}
+
+// The system platform finds no bus here: its problems fill the status line at start.
+void tst_HostSettingsDialog::statusLineStaysBelowThePageList()
+{
+    QFETCH(bool, system);
+    // The device library takes one back end per process: the system platform gets one of its own.
+    if (system && qEnvironmentVariableIsEmpty("TST_APP_DIALOG_ALONE")) {
+        QProcess alone;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TST_APP_DIALOG_ALONE"), QStringLiteral("1"));
+        alone.setProcessEnvironment(environment);
+        alone.setProcessChannelMode(QProcess::MergedChannels);
+        alone.start(QCoreApplication::applicationFilePath(),
+                    QStringList() << QStringLiteral("statusLineStaysBelowThePageList:")
+                                         + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(alone.waitForFinished(120000));
+        const QByteArray output = alone.readAll();
+        QVERIFY2(alone.exitStatus() == QProcess::NormalExit && alone.exitCode() == 0,
+                 output.right(3000).constData());
+        return;
+    }
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", QByteArray("unix:path=")
+                                           + QFile::encodeName(m_app->path("no-bus")));
+    HostOptions options = m_app->options();
+    if (system)
+        options.backend = QStringLiteral("system");
+    HostApp* host = m_app->start(options);
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+    QVERIFY(host && host->dialog());
+    HostSettingsDialog* dialog = host->dialog();
+    if (!system)
+        dialog->setStatus(QStringLiteral("The settings file could not be written, and this "
+                                         "line is long enough to be wrapped once or twice in "
+                                         "the status line of the dialog.\nSecond problem.\n"
+                                         "Third problem."));
+    host->showWindowsOn(QRect(0, 0, 1366, 768));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTRY_VERIFY2(dialog->status().count(QLatin1Char('\n')) >= 1, qPrintable(dialog->status()));
+
+    QWidget* statusLine =
+        dialog->findChild<QWidget*>(QStringLiteral("HostSettingsDialog_StatusLine"));
+    QLabel* problems = dialog->findChild<QLabel*>(QStringLiteral("HostSettingsDialog_Problems"));
+    QVERIFY(statusLine && problems && dialog->pageList()->parentWidget());
+    const QRect column = geometryIn(dialog->pageList()->parentWidget(), dialog);
+    const QRect line = geometryIn(statusLine, dialog);
+    QVERIFY2(line.top() > column.bottom(), qPrintable(QStringLiteral("%1 <= %2")
+                                                          .arg(line.top()).arg(column.bottom())));
+    QVERIFY(line.top() > geometryIn(dialog->container(), dialog).bottom());
+    QVERIFY(line.bottom() < geometryIn(dialog->okButton(), dialog).top());
+    QVERIFY2(problems->height() >= problems->heightForWidth(problems->width()),
+             qPrintable(QStringLiteral("%1 < %2").arg(problems->height())
+                            .arg(problems->heightForWidth(problems->width()))));
+}
+
+// Its caption names it, in every language (a list takes no name from its buddy).
+void tst_HostSettingsDialog::pageListHasAnAccessibleName()
+{
+    HostSettingsDialog* dialog = m_app->open();
+    QVERIFY(dialog);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dialog->pageList());
+    QVERIFY(list);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Pages"));
+    QVERIFY(m_app->host()->setLanguage(QStringLiteral("de")));
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Seiten"));
 }
 
 QTEST_MAIN(tst_HostSettingsDialog)

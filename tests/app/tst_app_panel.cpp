@@ -386,7 +386,7 @@ void tst_SimulatorPanel::languageBoxRenamesThePage()
     const PageProbe page = m_app->probe();
     choose(panel()->languageBox(), 1);
     QCOMPARE(dialog->pageList()->item(0)->text(), QStringLiteral("Verbindung"));
-    QCOMPARE(page.ndisButton()->text(), QStringLiteral("Netzwerkadapter (NDIS)"));
+    QCOMPARE(page.ndisButton()->text(), QStringLiteral("&Netzwerkadapter (NDIS)"));
     choose(panel()->languageBox(), 2);
     QCOMPARE(dialog->windowTitle(), QString::fromUtf8("设置"));
     choose(panel()->languageBox(), 0);

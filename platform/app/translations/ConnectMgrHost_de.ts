@@ -94,5 +94,9 @@
         <source>Not saved yet - the change is kept, and Apply saves it again</source>
         <translation>Noch nicht gespeichert - die Änderung bleibt erhalten, Übernehmen speichert sie erneut</translation>
     </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
 </context>
 </TS>

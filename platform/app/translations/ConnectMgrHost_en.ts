@@ -94,5 +94,9 @@
         <source>Not saved yet - the change is kept, and Apply saves it again</source>
         <translation>Not saved yet - the change is kept, and Apply saves it again</translation>
     </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
 </context>
 </TS>

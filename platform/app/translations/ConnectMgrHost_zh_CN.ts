@@ -94,5 +94,9 @@
         <source>Not saved yet - the change is kept, and Apply saves it again</source>
         <translation>尚未保存 - 更改已保留，点击“应用”可再次保存</translation>
     </message>
+    <message>
+        <source>Pages</source>
+        <translation>页面</translation>
+    </message>
 </context>
 </TS>
