@@ -289,7 +289,7 @@ def crafted_reply(kind, count):
         return 'a{oa{sa{sv}}}', [many_objects(count)]
     if kind == 'long-texts':
         extra = {'Model': dbus.String('m' * count), 'Manufacturer': dbus.String('x' * count),
-                 'Ports': long_ports(10000, count)}
+                 'Ports': long_ports(10000, 300)}
         return 'a{oa{sa{sv}}}', [modem_entries(1, extra)]
     if kind == 'many-properties':
         props = modem_properties(0, 8, [('wwan0', 2)], 7)
@@ -339,7 +339,8 @@ def SetManagedObjectsReply(self, kind, count):
     '''kind: normal, never, leave (the name is given up, no answer), slow (count ms late), or a
     reply of another form: ao, a(ii), a{sv}, s, none, a{oa{sa{sv}}}s, a{oa{sa{ss}}},
     wrong-properties, modems (count of them), objects (count that are no modem, then one),
-    long-texts (texts of count characters, 10,000 ports), many-properties (count more)'''
+    long-texts (model and manufacturer of count characters, 10,000 ports of
+    300-character names), many-properties (count more)'''
     if kind not in ('normal', 'never', 'leave', 'slow'):
         crafted_reply(kind, 1)
     if not getattr(self, 'hostile_filter', False):

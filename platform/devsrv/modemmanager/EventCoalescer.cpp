@@ -22,11 +22,18 @@ void EventCoalescer::add(int32_t event)
     merge(event);
     m_sinceChange.start();
     if (!m_timer.isActive()) {
+        m_delayMs = FirstDelayMs;
         flush();
         return;
     }
-    if (m_sinceFlush.elapsed() >= MaxDelayMs)
-        flush();
+    if (m_sinceFlush.elapsed() >= m_delayMs)
+        flushDuringFlood();
+}
+
+void EventCoalescer::flushDuringFlood()
+{
+    flush();
+    m_delayMs = qMin<qint64>(m_delayMs * 2, MaxDelayMs);
 }
 
 void EventCoalescer::addNow(int32_t event)
@@ -73,8 +80,13 @@ void EventCoalescer::onTimer()
     if (!m_modems && !m_becameUsable && !m_other)
         return;
     const qint64 quiet = m_sinceChange.elapsed();
-    if (quiet >= QuietMs || m_sinceFlush.elapsed() >= MaxDelayMs) {
+    if (quiet >= QuietMs) {
+        m_delayMs = FirstDelayMs;
         flush();
+        return;
+    }
+    if (m_sinceFlush.elapsed() >= m_delayMs) {
+        flushDuringFlood();
         return;
     }
     m_timer.start(int(QuietMs - quiet));

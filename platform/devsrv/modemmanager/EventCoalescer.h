@@ -12,8 +12,9 @@
 
 // Merges the device events of changes that come faster than a page can show them. An event
 // after a quiet spell goes out at once; those that follow within QuietMs of each other are
-// merged and go out once the bus has been quiet for QuietMs, or every MaxDelayMs while a flood
-// goes on. A merge keeps what lasts: 6011 when the modems changed, 6014 when the card became
+// merged and go out once the bus has been quiet for QuietMs; while a flood goes on, after
+// FirstDelayMs and then at doubling spells up to MaxDelayMs, so that a long burst gives a
+// handful of events and an endless one still shows. A merge keeps what lasts: 6011 when the modems changed, 6014 when the card became
 // usable and still is, else 6016. Lives on the back end's thread.
 class EventCoalescer final : public QObject
 {
@@ -22,7 +23,8 @@ class EventCoalescer final : public QObject
 public:
     enum Timing {
         QuietMs = 10,
-        MaxDelayMs = 1000
+        FirstDelayMs = 500,
+        MaxDelayMs = 4000
     };
 
     // post sends one event; usable tells whether the chosen card is usable now.
@@ -40,6 +42,7 @@ public:
 private:
     void merge(int32_t event);
     void flush();
+    void flushDuringFlood();
     void onTimer();
 
     std::function<void(int32_t)> m_post;
@@ -48,6 +51,7 @@ private:
     // Since the last change, and since the last event went out.
     QElapsedTimer m_sinceChange;
     QElapsedTimer m_sinceFlush;
+    qint64 m_delayMs = FirstDelayMs;
     bool m_modems = false;
     bool m_becameUsable = false;
     bool m_other = false;
