@@ -22,7 +22,7 @@ class EventCoalescer final : public QObject
 
 public:
     enum Timing {
-        QuietMs = 10,
+        QuietMs = 25,
         FirstDelayMs = 500,
         MaxDelayMs = 4000
     };
