@@ -489,8 +489,9 @@ void TestModemManagerBackend::unregisterWhileSignalsArrive()
     QDBusMessage burst = QDBusMessage::createMethodCall(
         ModemManagerMock::serviceName(), QStringLiteral("/org/freedesktop/ModemManager1"),
         QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitStatePaced"));
-    // Spaced so that each change is an event of its own rather than merged into a few.
-    burst.setArguments({0u, 400u, 11u});
+    // Spaced beyond the back end's 25 ms of merging, so that each change is an event of its
+    // own rather than merged into a few.
+    burst.setArguments({0u, 150u, 40u});
     QDBusPendingCall pending = session.bus.connection().asyncCall(burst, 120000);
     QTRY_VERIFY_WITH_TIMEOUT(g_calls.load() >= 20, kWaitMs);
 
