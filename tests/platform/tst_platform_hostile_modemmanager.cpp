@@ -29,6 +29,8 @@ namespace {
 const int kWaitMs = 30000;
 // What the process may grow by in one row, sanitizer quarantines included.
 const qint64 kMaxGrowthKiB = 400 * 1024;
+// Signals of a flood: 50,000 state changes, each a PropertiesChanged and a StateChanged.
+const int kFloodSignals = 100000;
 
 QString answerText(int32_t code, int32_t value)
 {
@@ -355,7 +357,7 @@ void TestHostileModemManager::floodsAreMerged()
     QVERIFY(startBackend(session, modemsJson(initialState, QStringLiteral("wwan0:2"), 7)));
     clearDeliveries();
     const qint64 before = residentKiB();
-    QVERIFY2(session.mock.stateFlood(0, 50000, low, high, finalState),
+    QVERIFY2(session.mock.stateFlood(0, kFloodSignals / 2, low, high, finalState),
              qPrintable(session.mock.errorString()));
     // The marker comes after every signal of the flood; its event shows the final state.
     QVERIFY(session.mock.addModem(99, 8, {}, 7));
@@ -364,7 +366,9 @@ void TestHostileModemManager::floodsAreMerged()
     QVERIFY(DevSrvSim::waitForDeliveries(kWaitMs));
     const QStringList events = deliveries();
     QCOMPARE(events.last().section(QLatin1Char(':'), 1), finalAnswers);
-    QVERIFY2(events.size() <= 12, qPrintable(events.join(QLatin1Char(' '))));
+    // Merged: a handful in a plain build (bench_modemmanager_flood counts them); a slow
+    // (sanitizer) build sees more pauses in the stream, each ending a merge.
+    QVERIFY2(events.size() <= kFloodSignals / 1000, qPrintable(events.join(QLatin1Char(' '))));
     QVERIFY(residentKiB() - before < kMaxGrowthKiB);
 
     // The card that ends usable after being locked is announced after the last delivery that
