@@ -3,7 +3,7 @@
 
 // The system back end's latency: from the moment a ModemManager signal is sent on the bus to
 // the moment the device callback is entered, against a bare QtDBus receiver of the same signal
-// on the same bus (its twin), over 300 signals sent 40 ms apart (slower than a flood, which is
+// on the same bus (its twin), over 300 signals (--signals N) sent 40 ms apart (slower than a flood, which is
 // merged); and how long the caller waits when the back end starts. Prints the figures, and
 // with --json FILE writes them; asserts nothing.
 
@@ -33,6 +33,7 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 
+// Signals measured unless --signals N says otherwise.
 const int kSignals = 300;
 const int kSpacingMs = 40;
 const int kWaitMs = 10000;
@@ -141,11 +142,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the bare receiver cannot subscribe\n");
         return 1;
     }
+    const QStringList arguments = QCoreApplication::arguments();
+    const int given = arguments.indexOf(QStringLiteral("--signals"));
+    const int signalCount = given > 0 ? std::max(1, arguments.value(given + 1).toInt()) : kSignals;
     std::vector<double> latencies;
     std::vector<double> bareLatencies;
-    latencies.reserve(kSignals);
-    bareLatencies.reserve(kSignals);
-    for (int index = 0; index < kSignals; ++index) {
+    latencies.reserve(signalCount);
+    bareLatencies.reserve(signalCount);
+    for (int index = 0; index < signalCount; ++index) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kSpacingMs));
         const int before = calls();
         const int bareBefore = bareCalls();
@@ -176,7 +180,7 @@ int main(int argc, char** argv)
     DevSrvSystem::stop();
 
     std::printf("system back end, %d StateChanged signals -> device callback (microseconds)\n",
-                kSignals);
+                signalCount);
     std::printf("  library  median %.1f   p90 %.1f   p99 %.1f   worst %.1f\n",
                 percentile(latencies, 0.5), percentile(latencies, 0.9),
                 percentile(latencies, 0.99), *std::max_element(latencies.begin(), latencies.end()));
