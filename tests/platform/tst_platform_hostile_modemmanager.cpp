@@ -6,6 +6,7 @@
 #include "ModemManagerMock.h"
 #include "PrivateBus.h"
 #include "SystemStatusLines.h"
+#include "SystemStatusPanel.h"
 #include "ZoltDevSrv.h"
 
 #include <QDBusConnection>
@@ -214,29 +215,35 @@ void TestHostileModemManager::hostileFirstAnswer_data()
     QTest::addColumn<int>("modems");
     QTest::addColumn<QString>("said");
     QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("line");
 
     const int ready = DevSrvSystem::Ready;
+    // The status line's first words: a modem followed, or none known.
+    const QString shown = QStringLiteral("The page shows modem 0");
+    const QString none = QStringLiteral("No modem: ModemManager runs");
     // The service's own modem: registered, one AT port, IPv4 only.
-    QTest::newRow("as asked") << "normal" << 0u << ready << 1 << "" << "3:1:1";
+    QTest::newRow("as asked") << "normal" << 0u << ready << 1 << "" << "3:1:1" << shown;
     for (const char* form : {"ao", "a(ii)", "a{sv}", "s", "none", "a{oa{sa{sv}}}s",
                              "a{oa{sa{ss}}}"})
-        QTest::newRow(form) << form << 0u << ready << 0 << "unexpected" << "0:f:f";
+        QTest::newRow(form) << form << 0u << ready << 0 << "unexpected" << "0:f:f" << none;
     // Modem 0 has every property in another type: left out; modem 1 is read.
     QTest::newRow("properties of other types")
-        << "wrong-properties" << 0u << ready << 2 << "unexpected" << "1:1:0";
-    QTest::newRow("20 modems") << "modems" << 20u << ready << 16 << "limit" << "3:1:7";
-    QTest::newRow("20,000 modems") << "modems" << 20000u << ready << 16 << "limit" << "3:1:7";
+        << "wrong-properties" << 0u << ready << 2 << "unexpected" << "1:1:0" << shown;
+    QTest::newRow("20 modems") << "modems" << 20u << ready << 16 << "limit" << "3:1:7" << shown;
+    QTest::newRow("20,000 modems")
+        << "modems" << 20000u << ready << 16 << "limit" << "3:1:7" << shown;
     QTest::newRow("5,000 other objects before the modem")
-        << "objects" << 5000u << ready << 0 << "limit" << "0:f:f";
+        << "objects" << 5000u << ready << 0 << "limit" << "0:f:f" << none;
     QTest::newRow("a model of 100,000 characters, 10,000 ports of long names")
-        << "long-texts" << 100000u << ready << 1 << "limit" << "3:2:7";
+        << "long-texts" << 100000u << ready << 1 << "limit" << "3:2:7" << shown;
     QTest::newRow("100,000 more properties")
-        << "many-properties" << 100000u << ready << 1 << "limit" << "3:2:7";
-    QTest::newRow("a late answer") << "slow" << 1500u << ready << 1 << "" << "3:1:1";
+        << "many-properties" << 100000u << ready << 1 << "limit" << "3:2:7" << shown;
+    QTest::newRow("a late answer") << "slow" << 1500u << ready << 1 << "" << "3:1:1" << shown;
     QTest::newRow("no answer") << "never" << 0u << int(DevSrvSystem::Failed) << 0 << ""
-                               << "f:f:f";
-    QTest::newRow("leaves before it answers")
-        << "leave" << 0u << int(DevSrvSystem::NoService) << 0 << "" << "f:f:f";
+                               << "f:f:f" << QString("ModemManager did not answer");
+    QTest::newRow("leaves before it answers") << "leave" << 0u << int(DevSrvSystem::NoService)
+                                              << 0 << "" << "f:f:f"
+                                              << QString("No ModemManager service");
 }
 
 void TestHostileModemManager::hostileFirstAnswer()
@@ -247,6 +254,7 @@ void TestHostileModemManager::hostileFirstAnswer()
     QFETCH(int, modems);
     QFETCH(QString, said);
     QFETCH(QString, answers);
+    QFETCH(QString, line);
 
     Session session;
     QVERIFY(startService(session, modemsJson(8, QStringLiteral("ttyUSB0:3"), 1)));
@@ -260,6 +268,8 @@ void TestHostileModemManager::hostileFirstAnswer()
     QCOMPARE(int(snapshot.modems.size()), modems);
     QVERIFY2(limitsBroken(snapshot).isEmpty(), qPrintable(limitsBroken(snapshot)));
     QCOMPARE(reported(snapshot), said);
+    QVERIFY2(SystemStatusPanel::statusText(snapshot).startsWith(line),
+             qPrintable(SystemStatusPanel::statusText(snapshot)));
     QCOMPARE(::answers(), answers);
     const qint64 growth = residentKiB() - before;
     QVERIFY2(growth < kMaxGrowthKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
