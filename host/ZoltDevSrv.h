@@ -4,9 +4,12 @@
 #pragma once
 
 // The host's device service library: plain exported functions that know the attached data card.
-// Every function returns 0 for success and any other value for failure.
+// Every function returns 0 for success and any other value for failure. Valid C and C++.
 
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
 #if defined(_WIN32)
 #  if defined(ZOLT_DEVSRV_BUILD)
@@ -54,7 +57,7 @@ extern "C" {
 #endif
 
 ZOLT_API int32_t ZOLT_DevSrv_GetDevStatus(int32_t* status);
-ZOLT_API int32_t ZOLT_NetConnectSrv_DSGetDialMode(_ZOLT_EN_DIALMODE* mode);
+ZOLT_API int32_t ZOLT_NetConnectSrv_DSGetDialMode(ZOLT_EN_DIALMODE* mode);
 ZOLT_API int32_t ZOLT_NetConnectSrv_DSGetDialType(int32_t* dialType);
 ZOLT_API int32_t ZOLT_DevSrv_RegisterDevInitEventCallback(ZOLT_DevInitEventCallback callback);
 ZOLT_API int32_t ZOLT_DevSrv_UnRegisterDevInitEventCallback(ZOLT_DevInitEventCallback callback);

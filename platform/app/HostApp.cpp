@@ -14,6 +14,7 @@
 #include "PageReasons.h"
 #include "SiblingSet.h"
 #include "SimulatorPanel.h"
+#include "SystemStatusLines.h"
 #include "SystemStatusPanel.h"
 #include "TerminalText.h"
 
@@ -283,6 +284,7 @@ void HostApp::connectSystemStatus()
     if (!m_systemPanel)
         return;
     connect(m_systemPanel, &SystemStatusPanel::statusChanged, this, &HostApp::updateStatus);
+    connect(m_systemPanel, &SystemStatusPanel::snapshotChanged, this, &HostApp::updateStatus);
     connect(m_siblings, &SiblingSet::statusChanged, this, &HostApp::updateStatus);
 }
 
@@ -303,6 +305,7 @@ QStringList HostApp::systemStatus() const
     QStringList lines;
     if (snapshot.chosenIndex < 0)
         lines << SystemStatusPanel::statusText(snapshot);
+    lines << SystemStatusLines::lines(snapshot);
     if (m_siblings)
         lines << m_siblings->status();
     lines.removeAll(QString());

@@ -159,6 +159,7 @@ void SystemStatusPanel::refresh()
     fillModems(snapshot);
     if (changed)
         emit statusChanged(status);
+    emit snapshotChanged();
 }
 
 void SystemStatusPanel::fillModems(const DevSrvSystem::Snapshot& snapshot)

@@ -36,6 +36,8 @@ public slots:
 signals:
     // The status line's text changed.
     void statusChanged(const QString& text);
+    // What the library sees changed (the status line's text may stay the same).
+    void snapshotChanged();
 
 private:
     void fillModems(const DevSrvSystem::Snapshot& snapshot);

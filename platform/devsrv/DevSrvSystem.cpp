@@ -133,6 +133,33 @@ const char* DevSrvSystem::portTypeName(uint32_t type)
     return "unknown";
 }
 
+DevSrvSystem::CardCondition DevSrvSystem::cardCondition(const Modem& modem)
+{
+#ifdef CONNECTMGR_DEVSRV_MODEMMANAGER
+    if (modem.state >= MM_MODEM_STATE_DISABLED)
+        return CardUsable;
+    if (modem.state == MM_MODEM_STATE_FAILED)
+        return CardFailed;
+    if (modem.state != MM_MODEM_STATE_LOCKED)
+        return CardStarting;
+    switch (modem.unlockRequired) {
+    case MM_MODEM_LOCK_SIM_PUK:
+    case MM_MODEM_LOCK_SIM_PUK2:
+    case MM_MODEM_LOCK_PH_SP_PUK:
+    case MM_MODEM_LOCK_PH_NET_PUK:
+    case MM_MODEM_LOCK_PH_CORP_PUK:
+    case MM_MODEM_LOCK_PH_FSIM_PUK:
+    case MM_MODEM_LOCK_PH_NETSUB_PUK:
+        return CardNeedsPuk;
+    default:
+        return CardNeedsPin;
+    }
+#else
+    (void)modem;
+    return CardStarting;
+#endif
+}
+
 void DevSrvSystem::restart()
 {
 #ifdef CONNECTMGR_DEVSRV_MODEMMANAGER

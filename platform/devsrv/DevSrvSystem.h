@@ -42,6 +42,36 @@ public:
         ErrNoModem = 0x202
     };
 
+    // What the back end keeps of what the service sends; past a limit the rest is ignored and
+    // the snapshot says so (overLimit). Bounds the memory a hostile service can cost.
+    enum Limit {
+        MaxModems = 16,
+        MaxPortsPerModem = 16,
+        // Characters of any text taken from the bus (names, model, an error's text).
+        MaxTextLength = 256,
+        // Entries walked in one answer: objects, interfaces of an object, properties of one.
+        MaxEntriesPerAnswer = 1024
+    };
+
+    // What ModemManager says of a card that is there, for the host's status line.
+    enum CardCondition {
+        CardUsable,
+        CardStarting,
+        CardNeedsPin,
+        CardNeedsPuk,
+        CardFailed
+    };
+
+    // ModemManager's reasons for the failed state (MMModemStateFailedReason).
+    enum FailedReason {
+        FailedNone = 0,
+        FailedUnknown = 1,
+        FailedSimMissing = 2,
+        FailedSimError = 3,
+        FailedUnknownCapabilities = 4,
+        FailedEsimWithoutProfiles = 5
+    };
+
     struct Port {
         std::string name;
         uint32_t type = 0;
@@ -56,6 +86,9 @@ public:
         uint32_t ipFamilies = 0;
         std::string manufacturer;
         std::string model;
+        // UnlockRequired (MMModemLock) and StateFailedReason, as the service gave them.
+        uint32_t unlockRequired = 0;
+        uint32_t failedReason = 0;
     };
 
     struct Snapshot {
@@ -71,6 +104,10 @@ public:
         int64_t pinnedIndex = -1;
         // Grows with every change of what the back end sees.
         uint64_t generation = 0;
+        // Since the service's last full answer: something it sent had another type than its
+        // API gives (left out), or went past a Limit (the rest ignored).
+        bool unexpectedAnswer = false;
+        bool overLimit = false;
     };
 
     // The back end the library uses ("simulated" or "modemmanager"); selects it when no
@@ -83,6 +120,7 @@ public:
     // "unknown" for a value it does not define.
     static const char* stateName(int32_t state);
     static const char* portTypeName(uint32_t type);
+    static CardCondition cardCondition(const Modem& modem);
 
     // Stops the back end and starts it again with the environment as it is now (bus
     // address, CONNECTMGR_MODEM): an empty cache, filled anew, and 6011 when the first fill

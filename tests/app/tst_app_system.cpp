@@ -69,6 +69,8 @@ private slots:
     void pageFollowsAModemAddedWhileShown();
     void hostSaysWhyThereIsNoModem_data();
     void hostSaysWhyThereIsNoModem();
+    void hostSaysWhatTheCardNeeds_data();
+    void hostSaysWhatTheCardNeeds();
 
 private:
     // A host started with --backend system on the session's bus, its dialog open.
@@ -250,6 +252,60 @@ void TestAppSystem::hostSaysWhyThereIsNoModem()
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     QVERIFY2(dialog->status().contains(said), qPrintable(dialog->status()));
     QVERIFY2(dialog->status().contains(QLatin1String("Saved")), qPrintable(dialog->status()));
+}
+
+void TestAppSystem::hostSaysWhatTheCardNeeds_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("lock");
+    QTest::addColumn<int>("failedReason");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("SIM PIN") << 2 << 2 << 0 << "en" << "The card needs its SIM PIN";
+    QTest::newRow("SIM PUK") << 2 << 4 << 0 << "en" << "The card needs its SIM PUK";
+    QTest::newRow("no SIM") << -1 << 1 << 2 << "en" << "The card failed: no SIM card";
+    QTest::newRow("SIM error") << -1 << 1 << 3 << "en"
+                               << "The card failed: the SIM card cannot be used";
+    QTest::newRow("failed, reason not known") << -1 << 1 << 77 << "en"
+                                              << "The card failed: reason unknown";
+    QTest::newRow("initializing") << 1 << 1 << 0 << "en" << "The card is starting";
+    QTest::newRow("SIM PIN, German") << 2 << 2 << 0 << "de"
+                                     << "Die Karte braucht die PIN ihrer SIM";
+    QTest::newRow("no SIM, Chinese") << -1 << 1 << 2 << "zh_CN"
+                                     << QString::fromUtf8("数据卡故障：没有 SIM 卡");
+}
+
+// The page keeps its "no usable card"; the status line says why, until the card is usable.
+void TestAppSystem::hostSaysWhatTheCardNeeds()
+{
+    QFETCH(int, state);
+    QFETCH(int, lock);
+    QFETCH(int, failedReason);
+    QFETCH(QString, language);
+    QFETCH(QString, said);
+
+    QJsonObject card = modem(state, {QStringLiteral("wwan0:2")}, 7);
+    card.insert(QStringLiteral("lock"), lock);
+    card.insert(QStringLiteral("failedReason"), failedReason);
+    SystemBus system;
+    QVERIFY2(system.bus.start(), qPrintable(system.bus.errorString()));
+    QVERIFY2(system.mock.start(modemsJson({card})), qPrintable(system.mock.errorString()));
+    AppFixture fixture;
+    HostSettingsDialog* dialog = openSystemHost(fixture);
+    QVERIFY(dialog);
+    QVERIFY(fixture.host()->setLanguage(language));
+    QTRY_VERIFY2_WITH_TIMEOUT(dialog->status().contains(said), qPrintable(dialog->status()),
+                              kWaitMs);
+    QVERIFY(!fixture.probe().connectTypeShown());
+    QVERIFY(!fixture.probe().ipTypeShown());
+
+    QVERIFY(system.mock.setLock(0, 1, 0));
+    QVERIFY(system.mock.setState(0, 8));
+    QTRY_VERIFY2_WITH_TIMEOUT(fixture.probe().connectTypeShown() && fixture.probe().ipTypeShown(),
+                              qPrintable(fixture.probe().describe()), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!dialog->status().contains(said), qPrintable(dialog->status()),
+                              kWaitMs);
 }
 
 QTEST_MAIN(TestAppSystem)

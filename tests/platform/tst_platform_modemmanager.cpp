@@ -308,6 +308,14 @@ void TestModemManagerBackend::signalsBecomeEventsInOrder_data()
         << 8 << QStringList{"add 4 => 6011:3:1:7", "state 4 3", "families 4 2",
                             "ports 4 wwan1:2", "state 0 7 => 6016:3:1:7"};
     QTest::newRow("state taken from the signal") << 1 << QStringList{"raw 0 1 8 => 6014:3:1:7"};
+    QTest::newRow("state taken from the property") << 1 << QStringList{"prop 0 8 => 6014:3:1:7"};
+    // The daemon's order, and the reverse: the second of the pair raises nothing more.
+    QTest::newRow("property, then signal")
+        << 2 << QStringList{"prop 0 8 => 6014:3:1:7", "raw 0 2 8", "prop 0 7 => 6016:3:1:7",
+                            "raw 0 8 7"};
+    QTest::newRow("signal, then property")
+        << 2 << QStringList{"raw 0 2 8 => 6014:3:1:7", "prop 0 8", "raw 0 8 2 => 6016:1:1:7",
+                            "prop 0 2"};
     QTest::newRow("initialised, capabilities, removed")
         << 1 << QStringList{"state 0 3 => 6014:3:1:7", "ports 0 wwan0:2 => 6016:3:2:7",
                             "families 0 1 => 6016:3:2:1", "remove 0 => 6011:0:f:f"};
@@ -348,6 +356,8 @@ bool TestModemManagerBackend::runStep(Session& session, const QString& step)
     ModemManagerMock& mock = session.mock;
     if (verb == QLatin1String("state"))
         return mock.setState(index, words.value(2).toInt());
+    if (verb == QLatin1String("prop"))
+        return mock.stateProperty(index, words.value(2).toInt());
     if (verb == QLatin1String("raw"))
         return mock.rawStateChanged(index, words.value(2).toInt(), words.value(3).toInt());
     if (verb == QLatin1String("ports"))
@@ -415,6 +425,9 @@ void TestModemManagerBackend::lowestIndexOrPinnedModemIsChosen_data()
     QTest::newRow("pinned to 10") << QList<uint>{2, 10} << "10" << qint64(10) << "0:3:1:2";
     QTest::newRow("pinned to an absent modem") << QList<uint>{2, 10} << "4" << qint64(-1)
                                                << "0:0:f:f";
+    QTest::newRow("pinned to an absent modem 0") << QList<uint>{2, 10} << "0" << qint64(-1)
+                                                 << "0:0:f:f";
+    QTest::newRow("pinned to modem 0") << QList<uint>{3, 0} << "0" << qint64(0) << "0:3:1:2";
     QTest::newRow("pin that is no number") << QList<uint>{2, 10} << "x1" << qint64(2)
                                            << "0:3:1:1";
 }
@@ -475,8 +488,10 @@ void TestModemManagerBackend::unregisterWhileSignalsArrive()
 
     QDBusMessage burst = QDBusMessage::createMethodCall(
         ModemManagerMock::serviceName(), QStringLiteral("/org/freedesktop/ModemManager1"),
-        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitStateBurst"));
-    burst.setArguments({0u, 3000u});
+        QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitStatePaced"));
+    // Spaced beyond the back end's 25 ms of merging, so that each change is an event of its
+    // own rather than merged into a few.
+    burst.setArguments({0u, 150u, 40u});
     QDBusPendingCall pending = session.bus.connection().asyncCall(burst, 120000);
     QTRY_VERIFY_WITH_TIMEOUT(g_calls.load() >= 20, kWaitMs);
 

@@ -102,6 +102,31 @@ bool ModemManagerMock::stateBurst(uint index, uint count)
     return control(QStringLiteral("EmitStateBurst"), {index, count});
 }
 
+bool ModemManagerMock::stateProperty(uint index, int state)
+{
+    return control(QStringLiteral("EmitStateProperty"), {index, state});
+}
+
+bool ModemManagerMock::setLock(uint index, uint lock, uint failedReason)
+{
+    return control(QStringLiteral("SetModemLock"), {index, lock, failedReason});
+}
+
+bool ModemManagerMock::setManagedObjectsReply(const QString& kind, uint count)
+{
+    return control(QStringLiteral("SetManagedObjectsReply"), {kind, count});
+}
+
+bool ModemManagerMock::rawSignal(const QString& kind, uint index, uint count)
+{
+    return control(QStringLiteral("EmitRawSignal"), {kind, index, count});
+}
+
+bool ModemManagerMock::stateFlood(uint index, uint count, int low, int high, int finalState)
+{
+    return control(QStringLiteral("EmitStateFlood"), {index, count, low, high, finalState});
+}
+
 QStringList ModemManagerMock::calls(const QString& path, bool* ok)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), path, kMockInterface,
@@ -139,7 +164,7 @@ bool ModemManagerMock::control(const QString& method, const QVariantList& argume
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), kManagerPath,
                                                        kMockInterface, method);
     call.setArguments(arguments);
-    const QDBusMessage reply = m_bus.connection().call(call);
+    const QDBusMessage reply = m_bus.connection().call(call, QDBus::Block, 120000);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return true;
     m_errorString = method + QStringLiteral(": ") + reply.errorMessage();

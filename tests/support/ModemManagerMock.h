@@ -34,6 +34,14 @@ public:
     bool addInterface(uint index, const QString& interface);
     bool rawStateChanged(uint index, int oldState, int newState);
     bool stateBurst(uint index, uint count);
+    // PropertiesChanged(State) without StateChanged.
+    bool stateProperty(uint index, int state);
+    bool setLock(uint index, uint lock, uint failedReason);
+    // The hostile service (see the template): the form of GetManagedObjects' reply, crafted
+    // signals, a flood of state changes ending in finalState.
+    bool setManagedObjectsReply(const QString& kind, uint count = 0);
+    bool rawSignal(const QString& kind, uint index, uint count = 0);
+    bool stateFlood(uint index, uint count, int low, int high, int finalState);
     // The names of the methods called on the object, oldest first.
     QStringList calls(const QString& path, bool* ok);
 

@@ -98,5 +98,49 @@
         <source>Pages</source>
         <translation>Seiten</translation>
     </message>
+    <message>
+        <source>The card is starting</source>
+        <translation>Die Karte startet</translation>
+    </message>
+    <message>
+        <source>The card needs its SIM PIN</source>
+        <translation>Die Karte braucht die PIN ihrer SIM</translation>
+    </message>
+    <message>
+        <source>The card needs its SIM PUK</source>
+        <translation>Die Karte braucht die PUK ihrer SIM</translation>
+    </message>
+    <message>
+        <source>The card failed: %1</source>
+        <translation>Die Karte ist ausgefallen: %1</translation>
+    </message>
+    <message>
+        <source>no SIM card</source>
+        <translation>keine SIM-Karte</translation>
+    </message>
+    <message>
+        <source>the SIM card cannot be used</source>
+        <translation>die SIM-Karte ist nicht verwendbar</translation>
+    </message>
+    <message>
+        <source>its capabilities are unknown</source>
+        <translation>ihre Fähigkeiten sind unbekannt</translation>
+    </message>
+    <message>
+        <source>the eSIM has no profile</source>
+        <translation>die eSIM hat kein Profil</translation>
+    </message>
+    <message>
+        <source>reason unknown</source>
+        <translation>Grund unbekannt</translation>
+    </message>
+    <message>
+        <source>ModemManager answered in an unexpected form - what could not be read is left out</source>
+        <translation>ModemManager hat in unerwarteter Form geantwortet - was nicht lesbar war, bleibt weg</translation>
+    </message>
+    <message>
+        <source>ModemManager sent more than the device library keeps - the rest is ignored</source>
+        <translation>ModemManager hat mehr gesendet, als die Gerätebibliothek behält - der Rest wird ignoriert</translation>
+    </message>
 </context>
 </TS>

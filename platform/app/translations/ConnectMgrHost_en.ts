@@ -98,5 +98,49 @@
         <source>Pages</source>
         <translation>Pages</translation>
     </message>
+    <message>
+        <source>The card is starting</source>
+        <translation>The card is starting</translation>
+    </message>
+    <message>
+        <source>The card needs its SIM PIN</source>
+        <translation>The card needs its SIM PIN</translation>
+    </message>
+    <message>
+        <source>The card needs its SIM PUK</source>
+        <translation>The card needs its SIM PUK</translation>
+    </message>
+    <message>
+        <source>The card failed: %1</source>
+        <translation>The card failed: %1</translation>
+    </message>
+    <message>
+        <source>no SIM card</source>
+        <translation>no SIM card</translation>
+    </message>
+    <message>
+        <source>the SIM card cannot be used</source>
+        <translation>the SIM card cannot be used</translation>
+    </message>
+    <message>
+        <source>its capabilities are unknown</source>
+        <translation>its capabilities are unknown</translation>
+    </message>
+    <message>
+        <source>the eSIM has no profile</source>
+        <translation>the eSIM has no profile</translation>
+    </message>
+    <message>
+        <source>reason unknown</source>
+        <translation>reason unknown</translation>
+    </message>
+    <message>
+        <source>ModemManager answered in an unexpected form - what could not be read is left out</source>
+        <translation>ModemManager answered in an unexpected form - what could not be read is left out</translation>
+    </message>
+    <message>
+        <source>ModemManager sent more than the device library keeps - the rest is ignored</source>
+        <translation>ModemManager sent more than the device library keeps - the rest is ignored</translation>
+    </message>
 </context>
 </TS>

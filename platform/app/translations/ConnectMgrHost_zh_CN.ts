@@ -98,5 +98,49 @@
         <source>Pages</source>
         <translation>页面</translation>
     </message>
+    <message>
+        <source>The card is starting</source>
+        <translation>数据卡正在启动</translation>
+    </message>
+    <message>
+        <source>The card needs its SIM PIN</source>
+        <translation>数据卡需要 SIM 卡的 PIN 码</translation>
+    </message>
+    <message>
+        <source>The card needs its SIM PUK</source>
+        <translation>数据卡需要 SIM 卡的 PUK 码</translation>
+    </message>
+    <message>
+        <source>The card failed: %1</source>
+        <translation>数据卡故障：%1</translation>
+    </message>
+    <message>
+        <source>no SIM card</source>
+        <translation>没有 SIM 卡</translation>
+    </message>
+    <message>
+        <source>the SIM card cannot be used</source>
+        <translation>SIM 卡无法使用</translation>
+    </message>
+    <message>
+        <source>its capabilities are unknown</source>
+        <translation>其功能未知</translation>
+    </message>
+    <message>
+        <source>the eSIM has no profile</source>
+        <translation>eSIM 没有配置文件</translation>
+    </message>
+    <message>
+        <source>reason unknown</source>
+        <translation>原因未知</translation>
+    </message>
+    <message>
+        <source>ModemManager answered in an unexpected form - what could not be read is left out</source>
+        <translation>ModemManager 的应答格式不符合预期 - 无法读取的部分已略去</translation>
+    </message>
+    <message>
+        <source>ModemManager sent more than the device library keeps - the rest is ignored</source>
+        <translation>ModemManager 发送的内容超出设备库的上限 - 其余部分已忽略</translation>
+    </message>
 </context>
 </TS>

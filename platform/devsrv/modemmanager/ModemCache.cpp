@@ -59,6 +59,8 @@ void ModemCache::reset(const std::string& busAddress, int64_t pinnedIndex)
     m_busAddress = busAddress;
     m_pinnedIndex = pinnedIndex;
     m_modems.clear();
+    m_unexpected = false;
+    m_overLimit = false;
     ++m_generation;
 }
 
@@ -70,13 +72,18 @@ void ModemCache::setStatus(DevSrvSystem::BusStatus status, const std::string& de
         m_detail = detail;
         if (status != DevSrvSystem::Ready)
             m_modems.clear();
+        if (status == DevSrvSystem::Starting) {
+            m_unexpected = false;
+            m_overLimit = false;
+        }
         m_answered = status != DevSrvSystem::Starting;
         ++m_generation;
     }
     m_answeredChanged.notify_all();
 }
 
-void ModemCache::replaceModems(const std::vector<DevSrvSystem::Modem>& modems)
+void ModemCache::replaceModems(const std::vector<DevSrvSystem::Modem>& modems, bool unexpected,
+                               bool overLimit)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_status = DevSrvSystem::Ready;
@@ -84,7 +91,27 @@ void ModemCache::replaceModems(const std::vector<DevSrvSystem::Modem>& modems)
     m_modems.clear();
     for (const DevSrvSystem::Modem& modem : modems)
         m_modems[modem.index] = modem;
+    m_unexpected = unexpected;
+    m_overLimit = overLimit;
     ++m_generation;
+}
+
+void ModemCache::noteUnexpected()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_unexpected) {
+        m_unexpected = true;
+        ++m_generation;
+    }
+}
+
+void ModemCache::noteOverLimit()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_overLimit) {
+        m_overLimit = true;
+        ++m_generation;
+    }
 }
 
 void ModemCache::markAnswered()
@@ -103,11 +130,19 @@ bool ModemCache::waitUntilAnswered(int timeoutMs) const
                                       [this] { return m_answered; });
 }
 
-void ModemCache::putModem(const DevSrvSystem::Modem& modem)
+bool ModemCache::putModem(const DevSrvSystem::Modem& modem)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_modems.size() >= DevSrvSystem::MaxModems && m_modems.count(modem.index) == 0) {
+        if (!m_overLimit) {
+            m_overLimit = true;
+            ++m_generation;
+        }
+        return false;
+    }
     m_modems[modem.index] = modem;
     ++m_generation;
+    return true;
 }
 
 bool ModemCache::removeModem(uint32_t index)
@@ -124,6 +159,13 @@ bool ModemCache::isChosen(uint32_t index) const
     std::lock_guard<std::mutex> lock(m_mutex);
     const DevSrvSystem::Modem* modem = chosen();
     return modem && modem->index == index;
+}
+
+bool ModemCache::chosenUsable() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const DevSrvSystem::Modem* modem = chosen();
+    return deviceStatus(modem) == DEVICE_STATUS_AVAILABLE;
 }
 
 DevSrvSystem::BusStatus ModemCache::status() const
@@ -170,5 +212,7 @@ DevSrvSystem::Snapshot ModemCache::snapshot() const
     snapshot.chosenIndex = modem ? int64_t(modem->index) : -1;
     snapshot.pinnedIndex = m_pinnedIndex;
     snapshot.generation = m_generation;
+    snapshot.unexpectedAnswer = m_unexpected;
+    snapshot.overLimit = m_overLimit;
     return snapshot;
 }

@@ -21,13 +21,19 @@ public:
     // A status other than Ready forgets the modems: without the service there are none. Any
     // status but Starting is an answer (see waitUntilAnswered).
     void setStatus(DevSrvSystem::BusStatus status, const std::string& detail = std::string());
-    // The service's modems as a whole; status Ready. The answer is complete with
-    // markAnswered(), once its event is queued.
-    void replaceModems(const std::vector<DevSrvSystem::Modem>& modems);
+    // The service's modems as a whole, and whether reading them met something unexpected or
+    // past a limit; status Ready. The answer is complete with markAnswered(), once its event
+    // is queued.
+    void replaceModems(const std::vector<DevSrvSystem::Modem>& modems, bool unexpected,
+                       bool overLimit);
     void markAnswered();
     // Waits until the first answer after reset() is in; false on timeout.
     bool waitUntilAnswered(int timeoutMs) const;
-    void putModem(const DevSrvSystem::Modem& modem);
+    // False (and nothing kept) when it would be one modem more than the limit.
+    bool putModem(const DevSrvSystem::Modem& modem);
+    // Something the service sent since its last full answer was unreadable, or too much.
+    void noteUnexpected();
+    void noteOverLimit();
     // False when there was no such modem.
     bool removeModem(uint32_t index);
 
@@ -45,6 +51,8 @@ public:
     }
 
     bool isChosen(uint32_t index) const;
+    // Whether the modem the queries answer from is there and usable (status 3).
+    bool chosenUsable() const;
     DevSrvSystem::BusStatus status() const;
     DeviceBackend::Answer answer(DeviceBackend::Function function) const;
     DevSrvSystem::Snapshot snapshot() const;
@@ -62,4 +70,6 @@ private:
     int64_t m_pinnedIndex = -1;
     std::map<uint32_t, DevSrvSystem::Modem> m_modems;
     uint64_t m_generation = 0;
+    bool m_unexpected = false;
+    bool m_overLimit = false;
 };

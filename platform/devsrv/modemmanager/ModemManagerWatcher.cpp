@@ -3,6 +3,7 @@
 
 #include "ModemManagerWatcher.h"
 
+#include "EventCoalescer.h"
 #include "EventDispatcher.h"
 #include "ModemCache.h"
 #include "ModemObjects.h"
@@ -69,9 +70,12 @@ QString text(const char* value)
     return value ? QString::fromLatin1(value) : QString();
 }
 
+// The error's name and text come from the bus: bounded like any text from it.
 std::string describe(const QDBusError& error)
 {
-    return (error.name() + QStringLiteral(": ") + error.message()).toStdString();
+    ModemObjects::Problems ignored;
+    return ModemObjects::boundedText(error.name() + QStringLiteral(": ") + error.message(),
+                                     &ignored);
 }
 
 } // namespace
@@ -81,6 +85,8 @@ ModemManagerWatcher::ModemManagerWatcher(ModemCache& cache, const QString& busAd
     , m_busAddress(busAddress)
     , m_connectionName(nextConnectionName())
     , m_bus(m_connectionName)
+    , m_events(new EventCoalescer([](int32_t event) { EventDispatcher::instance().post(event); },
+                                  [&cache] { return cache.chosenUsable(); }, this))
 {
 }
 
@@ -166,10 +172,11 @@ void ModemManagerWatcher::onManagedObjects(QDBusPendingCallWatcher* call)
         m_cache.setStatus(statusOf(error), describe(error));
         return;
     }
-    const QVariant objects = reply.arguments().value(0);
-    m_cache.replaceModems(ModemObjects::managedModems(objects));
+    ModemObjects::Problems problems;
+    const std::vector<DevSrvSystem::Modem> modems = ModemObjects::managedModems(reply, &problems);
+    m_cache.replaceModems(modems, problems.unexpected, problems.overLimit);
     m_filled = true;
-    raise(ZOLT_EVENT_DEV_CHANGE_6011);
+    m_events->addNow(ZOLT_EVENT_DEV_CHANGE_6011);
     m_cache.markAnswered();
 }
 
@@ -192,34 +199,63 @@ void ModemManagerWatcher::serviceGone()
     ++m_fill;
     m_filled = false;
     m_cache.setStatus(DevSrvSystem::NoService);
+    m_events->clear();
     if (wasFilled)
-        EventDispatcher::instance().post(ZOLT_EVENT_DEV_CHANGE_6011);
+        m_events->add(ZOLT_EVENT_DEV_CHANGE_6011);
 }
 
 void ModemManagerWatcher::raise(int32_t event)
 {
-    if (m_filled)
-        EventDispatcher::instance().post(event);
+    if (m_filled && event != 0)
+        m_events->add(event);
+}
+
+bool ModemManagerWatcher::expect(const QDBusMessage& message, const char* signature)
+{
+    if (message.signature() == QLatin1String(signature))
+        return true;
+    m_cache.noteUnexpected();
+    return false;
+}
+
+void ModemManagerWatcher::note(bool unexpected, bool overLimit)
+{
+    if (unexpected)
+        m_cache.noteUnexpected();
+    if (overLimit)
+        m_cache.noteOverLimit();
+}
+
+int32_t ModemManagerWatcher::stateEvent(int32_t before, int32_t after)
+{
+    if (before == after)
+        return 0;
+    const bool initialised = before < MM_MODEM_STATE_DISABLED && after >= MM_MODEM_STATE_DISABLED;
+    return initialised ? ZOLT_EVENT_DEV_DEVICE_INIT_FINISH : ZOLT_EVENT_DEV_CHANGE_6016;
 }
 
 void ModemManagerWatcher::onInterfacesAdded(const QDBusMessage& message)
 {
-    if (message.signature() != QLatin1String("oa{sa{sv}}"))
+    if (!expect(message, "oa{sa{sv}}"))
         return;
     const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
     const QVariant interfaces = message.arguments().at(1);
-    if (interfaces.userType() != qMetaTypeId<QDBusArgument>())
-        return;
     DevSrvSystem::Modem modem;
-    if (!ModemObjects::readModem(path, interfaces.value<QDBusArgument>(), &modem))
+    uint32_t index = 0;
+    if (!ModemObjects::modemIndex(path, &index)
+            || interfaces.userType() != qMetaTypeId<QDBusArgument>())
         return;
-    m_cache.putModem(modem);
-    raise(ZOLT_EVENT_DEV_CHANGE_6011);
+    ModemObjects::Problems problems;
+    const bool isModem =
+        ModemObjects::readModem(path, interfaces.value<QDBusArgument>(), &modem, &problems);
+    note(problems.unexpected, problems.overLimit);
+    if (isModem && m_cache.putModem(modem))
+        raise(ZOLT_EVENT_DEV_CHANGE_6011);
 }
 
 void ModemManagerWatcher::onInterfacesRemoved(const QDBusMessage& message)
 {
-    if (message.signature() != QLatin1String("oas"))
+    if (!expect(message, "oas"))
         return;
     const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
     const QStringList interfaces = message.arguments().at(1).toStringList();
@@ -235,35 +271,48 @@ bool ModemManagerWatcher::modemOf(const QDBusMessage& message, uint32_t* index) 
     return ModemObjects::modemIndex(message.path(), index);
 }
 
-// The new state is in the signal; the property change that follows only confirms it.
+// The daemon sends PropertiesChanged(State) first and StateChanged after it; either one may
+// come alone. Each is compared with the state the cache holds, so the second of the pair finds
+// nothing new and raises nothing.
 void ModemManagerWatcher::onStateChanged(const QDBusMessage& message)
 {
     uint32_t index = 0;
-    if (message.signature() != QLatin1String("iiu") || !modemOf(message, &index))
+    if (!expect(message, "iiu") || !modemOf(message, &index))
         return;
-    const int32_t oldState = message.arguments().at(0).toInt();
     const int32_t newState = message.arguments().at(1).toInt();
-    const bool known = m_cache.changeModem(
-        index, [newState](DevSrvSystem::Modem& modem) { modem.state = newState; });
-    if (!known || !m_cache.isChosen(index))
-        return;
-    const bool initialised =
-        oldState < MM_MODEM_STATE_DISABLED && newState >= MM_MODEM_STATE_DISABLED;
-    raise(initialised ? ZOLT_EVENT_DEV_DEVICE_INIT_FINISH : ZOLT_EVENT_DEV_CHANGE_6016);
+    int32_t before = 0;
+    const bool known = m_cache.changeModem(index, [newState, &before](DevSrvSystem::Modem& modem) {
+        before = modem.state;
+        modem.state = newState;
+    });
+    if (known && m_cache.isChosen(index))
+        raise(stateEvent(before, newState));
 }
 
 void ModemManagerWatcher::onPropertiesChanged(const QDBusMessage& message)
 {
     uint32_t index = 0;
-    if (message.signature() != QLatin1String("sa{sv}as") || !modemOf(message, &index)
+    if (!expect(message, "sa{sv}as") || !modemOf(message, &index)
             || message.arguments().at(0).toString() != kModemInterface)
         return;
-    const QVariantMap changed = ModemObjects::propertyMap(message.arguments().at(1));
-    const bool known = m_cache.changeModem(index, [&changed](DevSrvSystem::Modem& modem) {
-        ModemObjects::applyProperties(changed, &modem);
+    const QVariant argument = message.arguments().at(1);
+    if (argument.userType() != qMetaTypeId<QDBusArgument>())
+        return;
+    const QDBusArgument changed = argument.value<QDBusArgument>();
+    ModemObjects::Problems problems;
+    int changes = 0;
+    int32_t before = 0;
+    int32_t after = 0;
+    const bool known = m_cache.changeModem(index, [&](DevSrvSystem::Modem& modem) {
+        before = modem.state;
+        changes = ModemObjects::applyProperties(changed, &modem, &problems);
+        after = modem.state;
     });
-    const bool capabilities = changed.contains(QStringLiteral("Ports"))
-                              || changed.contains(QStringLiteral("SupportedIpFamilies"));
-    if (known && capabilities && m_cache.isChosen(index))
+    note(problems.unexpected, problems.overLimit);
+    if (!known || !m_cache.isChosen(index))
+        return;
+    if (changes & ModemObjects::StateChanged)
+        raise(stateEvent(before, after));
+    if (changes & (ModemObjects::PortsChanged | ModemObjects::FamiliesChanged))
         raise(ZOLT_EVENT_DEV_CHANGE_6016);
 }

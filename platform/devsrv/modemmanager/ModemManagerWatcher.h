@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+class EventCoalescer;
 class ModemCache;
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -44,12 +45,18 @@ private:
     void serviceGone();
     void raise(int32_t event);
     bool modemOf(const QDBusMessage& message, uint32_t* index) const;
+    // A signal or reply of another form than the API's: noted, and nothing of it is used.
+    bool expect(const QDBusMessage& message, const char* signature);
+    void note(bool unexpected, bool overLimit);
+    // The event of a change of the chosen modem's state, or 0 for none.
+    static int32_t stateEvent(int32_t before, int32_t after);
 
     ModemCache& m_cache;
     QString m_busAddress;
     QString m_connectionName;
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_serviceWatcher = nullptr;
+    EventCoalescer* m_events = nullptr;
     // Replies to an earlier fill than the latest are dropped.
     uint64_t m_fill = 0;
     // Events are raised only once the cache has been filled from the current owner.

@@ -5,7 +5,9 @@
 
 #include <ModemManager.h>
 
+#include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 
 namespace {
 
@@ -18,9 +20,22 @@ bool isArgument(const QVariant& value, const char* signature)
            && value.value<QDBusArgument>().currentSignature() == QLatin1String(signature);
 }
 
-std::string text(const QVariant& value)
+// The value of the map entry being read; the key has been read.
+QVariant entryValue(const QDBusArgument& map)
 {
-    return value.toString().toStdString();
+    QDBusVariant variant;
+    map >> variant;
+    return variant.variant();
+}
+
+bool readUInt(const QVariant& value, uint32_t* target, ModemObjects::Problems* problems)
+{
+    if (value.userType() != QMetaType::UInt) {
+        problems->unexpected = true;
+        return false;
+    }
+    *target = value.toUInt();
+    return true;
 }
 
 } // namespace
@@ -40,20 +55,43 @@ bool ModemObjects::modemIndex(const QString& path, uint32_t* index)
     return true;
 }
 
-std::vector<DevSrvSystem::Modem> ModemObjects::managedModems(const QVariant& objects)
+std::string ModemObjects::boundedText(const QString& text, Problems* problems)
+{
+    if (text.size() <= DevSrvSystem::MaxTextLength)
+        return text.toStdString();
+    problems->overLimit = true;
+    return text.left(DevSrvSystem::MaxTextLength).toStdString();
+}
+
+std::vector<DevSrvSystem::Modem> ModemObjects::managedModems(const QDBusMessage& reply,
+                                                             Problems* problems)
 {
     std::vector<DevSrvSystem::Modem> modems;
-    if (!isArgument(objects, "a{oa{sa{sv}}}"))
+    if (reply.signature() != QLatin1String("a{oa{sa{sv}}}")
+            || !isArgument(reply.arguments().value(0), "a{oa{sa{sv}}}")) {
+        problems->unexpected = true;
         return modems;
-    const QDBusArgument map = objects.value<QDBusArgument>();
+    }
+    const QDBusArgument map = reply.arguments().at(0).value<QDBusArgument>();
+    int walked = 0;
     map.beginMap();
     while (!map.atEnd()) {
+        if (++walked > DevSrvSystem::MaxEntriesPerAnswer) {
+            problems->overLimit = true;
+            break;
+        }
         map.beginMapEntry();
         QDBusObjectPath path;
         map >> path;
         DevSrvSystem::Modem modem;
-        if (readModem(path.path(), map, &modem))
-            modems.push_back(modem);
+        uint32_t index = 0;
+        // Objects that are no modem (by their path) are skipped unread.
+        if (modemIndex(path.path(), &index) && readModem(path.path(), map, &modem, problems)) {
+            if (modems.size() < DevSrvSystem::MaxModems)
+                modems.push_back(modem);
+            else
+                problems->overLimit = true;
+        }
         map.endMapEntry();
     }
     map.endMap();
@@ -61,67 +99,114 @@ std::vector<DevSrvSystem::Modem> ModemObjects::managedModems(const QVariant& obj
 }
 
 bool ModemObjects::readModem(const QString& path, const QDBusArgument& interfaces,
-                             DevSrvSystem::Modem* modem)
+                             DevSrvSystem::Modem* modem, Problems* problems)
 {
+    if (!modemIndex(path, &modem->index))
+        return false;
     bool found = false;
+    int walked = 0;
     interfaces.beginMap();
     while (!interfaces.atEnd()) {
+        if (++walked > DevSrvSystem::MaxEntriesPerAnswer) {
+            problems->overLimit = true;
+            break;
+        }
         interfaces.beginMapEntry();
         QString name;
-        QVariantMap properties;
-        interfaces >> name >> properties;
-        interfaces.endMapEntry();
-        if (name == kModemInterface) {
+        interfaces >> name;
+        // Only the modem interface is read; the others are skipped by ending the entry.
+        if (name == kModemInterface && !found) {
             found = true;
-            applyProperties(properties, modem);
+            applyProperties(interfaces, modem, problems);
         }
+        interfaces.endMapEntry();
     }
     interfaces.endMap();
     modem->path = path.toStdString();
-    return found && modemIndex(path, &modem->index);
+    return found;
 }
 
-void ModemObjects::applyProperties(const QVariantMap& properties, DevSrvSystem::Modem* modem)
+int ModemObjects::applyProperties(const QDBusArgument& properties, DevSrvSystem::Modem* modem,
+                                  Problems* problems)
 {
-    for (auto property = properties.cbegin(); property != properties.cend(); ++property) {
-        const QString& name = property.key();
-        const QVariant& value = property.value();
-        if (name == QLatin1String("State") && value.userType() == QMetaType::Int)
-            modem->state = value.toInt();
-        else if (name == QLatin1String("SupportedIpFamilies")
-                 && value.userType() == QMetaType::UInt)
-            modem->ipFamilies = value.toUInt();
-        else if (name == QLatin1String("Ports"))
-            readPorts(value, &modem->ports);
-        else if (name == QLatin1String("Manufacturer"))
-            modem->manufacturer = text(value);
-        else if (name == QLatin1String("Model"))
-            modem->model = text(value);
+    if (properties.currentSignature() != QLatin1String("a{sv}")) {
+        problems->unexpected = true;
+        return 0;
     }
+    int changes = 0;
+    int walked = 0;
+    properties.beginMap();
+    while (!properties.atEnd()) {
+        if (++walked > DevSrvSystem::MaxEntriesPerAnswer) {
+            problems->overLimit = true;
+            break;
+        }
+        properties.beginMapEntry();
+        QString name;
+        properties >> name;
+        changes |= applyProperty(name, properties, modem, problems);
+        properties.endMapEntry();
+    }
+    properties.endMap();
+    return changes;
 }
 
-QVariantMap ModemObjects::propertyMap(const QVariant& argument)
+// Reads the value only of a property it knows; the entry's end skips any other.
+int ModemObjects::applyProperty(const QString& name, const QDBusArgument& properties,
+                                DevSrvSystem::Modem* modem, Problems* problems)
 {
-    QVariantMap properties;
-    if (isArgument(argument, "a{sv}"))
-        argument.value<QDBusArgument>() >> properties;
-    return properties;
+    if (name == QLatin1String("State")) {
+        const QVariant value = entryValue(properties);
+        if (value.userType() != QMetaType::Int) {
+            problems->unexpected = true;
+            return 0;
+        }
+        modem->state = value.toInt();
+        return StateChanged;
+    }
+    if (name == QLatin1String("SupportedIpFamilies"))
+        return readUInt(entryValue(properties), &modem->ipFamilies, problems) ? FamiliesChanged
+                                                                                : 0;
+    if (name == QLatin1String("Ports"))
+        return readPorts(entryValue(properties), &modem->ports, problems) ? PortsChanged : 0;
+    if (name == QLatin1String("UnlockRequired"))
+        readUInt(entryValue(properties), &modem->unlockRequired, problems);
+    else if (name == QLatin1String("StateFailedReason"))
+        readUInt(entryValue(properties), &modem->failedReason, problems);
+    else if (name == QLatin1String("Manufacturer") || name == QLatin1String("Model")) {
+        const QVariant value = entryValue(properties);
+        if (value.userType() != QMetaType::QString) {
+            problems->unexpected = true;
+            return 0;
+        }
+        std::string& target = name == QLatin1String("Model") ? modem->model
+                                                             : modem->manufacturer;
+        target = boundedText(value.toString(), problems);
+    }
+    return 0;
 }
 
-bool ModemObjects::readPorts(const QVariant& value, std::vector<DevSrvSystem::Port>* ports)
+bool ModemObjects::readPorts(const QVariant& value, std::vector<DevSrvSystem::Port>* ports,
+                             Problems* problems)
 {
-    if (!isArgument(value, "a(su)"))
+    if (!isArgument(value, "a(su)")) {
+        problems->unexpected = true;
         return false;
+    }
     const QDBusArgument array = value.value<QDBusArgument>();
     ports->clear();
     array.beginArray();
     while (!array.atEnd()) {
+        if (ports->size() >= DevSrvSystem::MaxPortsPerModem) {
+            problems->overLimit = true;
+            break;
+        }
         QString name;
         uint type = 0;
         array.beginStructure();
         array >> name >> type;
         array.endStructure();
-        ports->push_back({name.toStdString(), type});
+        ports->push_back({boundedText(name, problems), type});
     }
     array.endArray();
     return true;

@@ -7,25 +7,46 @@
 
 #include <QDBusArgument>
 #include <QString>
-#include <QVariantMap>
+
+class QDBusMessage;
 
 // Reading the service's messages into modems: the object manager's a{oa{sa{sv}}} and
-// a{sa{sv}}, and the modem interface's properties. Anything of another type is skipped.
+// a{sa{sv}}, and the modem interface's a{sv}. The caller has checked the message's signature,
+// which fixes every container; each variant is checked here before it is read. A value of
+// another type is left out and noted, and no walk goes past DevSrvSystem's limits.
 class ModemObjects final
 {
 public:
+    // What reading met, beside what it could use.
+    struct Problems {
+        bool unexpected = false;
+        bool overLimit = false;
+    };
+
+    // What a property map changed in a modem.
+    enum Change {
+        StateChanged = 1,
+        PortsChanged = 2,
+        FamiliesChanged = 4
+    };
+
     // The number at the end of ".../Modem/<n>"; false for any other path.
     static bool modemIndex(const QString& path, uint32_t* index);
-    // Every object of the reply that is a modem.
-    static std::vector<DevSrvSystem::Modem> managedModems(const QVariant& objects);
-    // Reads one object's interfaces; true when they include the modem interface.
+    // Every object of GetManagedObjects' reply that is a modem, at most MaxModems of them.
+    static std::vector<DevSrvSystem::Modem> managedModems(const QDBusMessage& reply,
+                                                          Problems* problems);
+    // Reads one object's a{sa{sv}}; true when it is a modem (has the modem interface).
     static bool readModem(const QString& path, const QDBusArgument& interfaces,
-                          DevSrvSystem::Modem* modem);
-    // Takes the modem-interface properties it knows from the map.
-    static void applyProperties(const QVariantMap& properties, DevSrvSystem::Modem* modem);
-    // The a{sv} inside a message argument, or an empty map.
-    static QVariantMap propertyMap(const QVariant& argument);
+                          DevSrvSystem::Modem* modem, Problems* problems);
+    // Applies the modem-interface properties it knows from an a{sv}; returns Change bits.
+    static int applyProperties(const QDBusArgument& properties, DevSrvSystem::Modem* modem,
+                               Problems* problems);
+    // A text from the bus, cut to MaxTextLength.
+    static std::string boundedText(const QString& text, Problems* problems);
 
 private:
-    static bool readPorts(const QVariant& value, std::vector<DevSrvSystem::Port>* ports);
+    static int applyProperty(const QString& name, const QDBusArgument& properties,
+                             DevSrvSystem::Modem* modem, Problems* problems);
+    static bool readPorts(const QVariant& value, std::vector<DevSrvSystem::Port>* ports,
+                          Problems* problems);
 };
