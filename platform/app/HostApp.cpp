@@ -95,12 +95,14 @@ bool HostApp::start()
     connect(m_panel, &SimulatorPanel::notifyModule, this, &HostApp::notifyModule);
     connect(m_panel, &SimulatorPanel::languageChosen, this, &HostApp::setLanguage);
     connect(m_panel, &SimulatorPanel::openDialogRequested, this, &HostApp::openDialog);
+    connect(m_dialog, &HostSettingsDialog::aboutToSave, this, &HostApp::beginSave);
     connect(m_dialog, &HostSettingsDialog::settingsSaved, this, &HostApp::saved);
     connect(m_dialog, &HostSettingsDialog::modulePageShown, this, &HostApp::refreshReasons);
     connect(m_deviceWatch, &DeviceEventWatch::deviceEvent, this, &HostApp::refreshReasons);
     // Profiles and connections changed on the system platform reach the page as the panel's do.
     connect(m_siblings, &SiblingSet::notifyModule, this, &HostApp::notifyModule);
     connect(m_siblings, &SiblingSet::problemReported, this, &HostApp::refused);
+    connect(m_siblings, &SiblingSet::changeMade, this, &HostApp::changeMade);
     connectSystemStatus();
     updateStatus();
     return hostProblems().isEmpty();
@@ -173,6 +175,11 @@ bool HostApp::lastSaveReachedDisk() const
     return m_lastSaveReachedDisk;
 }
 
+QString HostApp::lastSaveRefusal() const
+{
+    return m_lastSaveRefusal;
+}
+
 bool HostApp::setLanguage(const QString& code)
 {
     m_languageProblems.clear();
@@ -226,15 +233,20 @@ void HostApp::updateStatus()
         m_dialog->setReasons(PageReasons::current(HostPlatform::container()));
 }
 
+// The page's save has already asked the platform for its profile change; what the platform
+// refused of it, or of the IP type now, stays shown until a later change is made.
 void HostApp::saved()
 {
-    m_refusal.clear();
     m_lastSaveReachedDisk = m_settings.sync();
     if (!m_lastSaveReachedDisk)
         report(m_settings.problem());
     // The IP type the page stored takes effect on the system platform; a refusal is reported.
     if (m_siblings)
         m_siblings->applySavedSettings();
+    m_saving = false;
+    m_lastSaveRefusal = m_saveRefusals.join(QLatin1Char('\n'));
+    m_refusal = m_lastSaveRefusal;
+    m_saveRefusals.clear();
     if (m_dialog)
         m_dialog->setFeedback(m_lastSaveReachedDisk ? HostText::tr("Saved") : QString());
     updateStatus();
@@ -299,9 +311,28 @@ void HostApp::report(const QString& problem)
         fprintf(stderr, "connectmgr-host: %s\n", qPrintable(problem));
 }
 
+void HostApp::beginSave()
+{
+    m_saving = true;
+    m_saveRefusals.clear();
+}
+
 void HostApp::refused(const QString& text)
 {
-    m_refusal = text;
+    if (m_saving) {
+        m_saveRefusals << text;
+        m_refusal = m_saveRefusals.join(QLatin1Char('\n'));
+    } else {
+        m_refusal = text;
+    }
     report(text);
+    updateStatus();
+}
+
+void HostApp::changeMade()
+{
+    if (m_saving || m_refusal.isEmpty())
+        return;
+    m_refusal.clear();
     updateStatus();
 }

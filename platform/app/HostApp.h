@@ -47,6 +47,8 @@ public:
     bool isSimulated() const;
     // Whether the last OK or Apply wrote the store to the settings file.
     bool lastSaveReachedDisk() const;
+    // What the system platform refused of the last OK or Apply; empty when it made every change.
+    QString lastSaveRefusal() const;
 
 public slots:
     // Loads the translations, tells the module and renews the host's own texts.
@@ -60,6 +62,8 @@ public slots:
 
 private slots:
     void saved();
+    void beginSave();
+    void changeMade();
 
 private:
     void seedPlatform();
@@ -84,8 +88,12 @@ private:
     // About the translations of the language chosen last.
     QStringList m_languageProblems;
     QString m_moduleProblem;
-    // The change the system platform refused last; a new save starts without it.
+    // What the system platform refused last; kept until a later change is made.
     QString m_refusal;
+    // Refused during the save under way, and during the last one.
+    bool m_saving = false;
+    QStringList m_saveRefusals;
+    QString m_lastSaveRefusal;
     // What the dialog shows of the above and of the system platform.
     QString m_shownProblems;
     bool m_lastSaveReachedDisk;

@@ -265,6 +265,8 @@ bool HostSettingsDialog::hasChanges() const
 void HostSettingsDialog::accept()
 {
     const bool saved = m_modulePage != nullptr;
+    if (saved)
+        emit aboutToSave();
     saveModulePage();
     m_finishing = true;
     QDialog::accept();
@@ -278,6 +280,7 @@ void HostSettingsDialog::apply()
 {
     if (!m_modulePage)
         return;
+    emit aboutToSave();
     saveModulePage();
     if (m_current == ModulePage && isVisible())
         showPage(ModulePage);

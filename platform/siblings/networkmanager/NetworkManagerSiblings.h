@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 class NmWorker;
@@ -48,6 +49,8 @@ signals:
     void notifyModule(int code);
     void statusChanged(const QString& status);
     void problem(const QString& text);
+    // A change asked of NetworkManager was made (or was already so).
+    void changeMade();
 
 private slots:
     void takeLatest();
@@ -57,6 +60,8 @@ private:
     int run(NmRequest::Kind kind, const QString& argument);
     void adopt(const NmSnapshot& snapshot);
     static QString statusOf(const NmSnapshot& snapshot);
+    static QString serviceLine(const NmSnapshot& snapshot);
+    static QStringList answerLines(const NmSnapshot& snapshot);
 
     NmExchange m_exchange;
     QThread m_thread;
