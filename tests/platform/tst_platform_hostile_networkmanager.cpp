@@ -66,6 +66,22 @@ QJsonObject active(int connection, int state)
                        {QStringLiteral("state"), state}};
 }
 
+// Runs the event loop until the condition holds, without the pauses of QTest::qWait, so that a
+// gap the timer sees is the host's own. False when the deadline passed first.
+template <typename Condition>
+bool spinUntil(Condition condition, int timeoutMs)
+{
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!condition()) {
+        if (deadline.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                        5);
+    }
+    return true;
+}
+
 } // namespace
 
 // The profile and dial-up siblings against a NetworkManager that answers wrongly, too much,
@@ -413,12 +429,12 @@ void tst_HostileNetworkManager::flood()
     sinceTick.start();
     ticker.start();
     QDBusPendingCallWatcher burst(m_mock->floodAsync(kActive, count, final));
-    QTRY_VERIFY_WITH_TIMEOUT(burst.isFinished(), kWaitMs);
+    QVERIFY(spinUntil([&burst] { return burst.isFinished(); }, kWaitMs));
     QVERIFY2(!burst.isError(), qPrintable(burst.error().message()));
     QElapsedTimer sinceBurst;
     sinceBurst.start();
     const bool activeAfter = final == 2;
-    QTRY_COMPARE_WITH_TIMEOUT(dialup()->IsDialupActive(), activeAfter, kWaitMs);
+    QVERIFY(spinUntil([&] { return dialup()->IsDialupActive() == activeAfter; }, kWaitMs));
     const qint64 toFinal = sinceBurst.elapsed();
     ticker.stop();
 
