@@ -351,6 +351,10 @@ void TestAppNetworkManager::changeWhileNetworkManagerIsAwayIsRefused()
     QVERIFY2(refused.value(QStringLiteral("platformProblem")).toString().contains(problem),
              QJsonDocument(refused).toJson().constData());
     QVERIFY2(dialog->status().contains(problem), qPrintable(dialog->status()));
+    // The state of the service is told in the language chosen now.
+    QVERIFY(m_fixture->host()->setLanguage(QStringLiteral("de")));
+    QVERIFY2(dialog->status().contains(QStringLiteral("seine letzte Antwort")),
+             qPrintable(dialog->status()));
 }
 
 // 50,000 state changes of the active connection in a burst: the page ends unlocked. How long

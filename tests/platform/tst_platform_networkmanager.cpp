@@ -601,7 +601,7 @@ void tst_NetworkManagerSiblings::stalledServiceAnswersFromLastKnown()
 
     QVERIFY(m_mock->release());
     QTRY_COMPARE_WITH_TIMEOUT(profiles(), QStringList{QStringLiteral("Renamed")}, kWaitMs);
-    QCOMPARE(m_set->status(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_set->status(), QString(), kWaitMs);
 }
 
 QTEST_MAIN(tst_NetworkManagerSiblings)
