@@ -304,13 +304,13 @@ void TestAppNetworkManager::refusedChangeKeptUntilOneIsMade()
 
     const QJsonObject refused = applyByScript(QStringLiteral("Business"));
 
+    QVERIFY2(dialog->status().contains(problem), qPrintable(dialog->status()));
+    QCOMPARE(dialog->feedback(), QStringLiteral("Saved"));
     QVERIFY2(refused.value(QStringLiteral("reachedDisk")).toBool(),
              QJsonDocument(refused).toJson().constData());
     QVERIFY2(refused.value(QStringLiteral("platformProblem")).toString().contains(problem),
              QJsonDocument(refused).toJson().constData());
     QVERIFY(!refused.contains(QStringLiteral("problem")));
-    QVERIFY2(dialog->status().contains(problem), qPrintable(dialog->status()));
-    QCOMPARE(dialog->feedback(), QStringLiteral("Saved"));
     QCOMPARE(mock.updates(), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->probe().profileText(), QStringLiteral("Internet"),
                               kWaitMs);
@@ -348,9 +348,9 @@ void TestAppNetworkManager::changeWhileNetworkManagerIsAwayIsRefused()
 
     const QString problem =
         QStringLiteral("NetworkManager is not running; \"Business\" was not changed.");
+    QVERIFY2(dialog->status().contains(problem), qPrintable(dialog->status()));
     QVERIFY2(refused.value(QStringLiteral("platformProblem")).toString().contains(problem),
              QJsonDocument(refused).toJson().constData());
-    QVERIFY2(dialog->status().contains(problem), qPrintable(dialog->status()));
     // The state of the service is told in the language chosen now.
     QVERIFY(m_fixture->host()->setLanguage(QStringLiteral("de")));
     QVERIFY2(dialog->status().contains(QStringLiteral("seine letzte Antwort")),

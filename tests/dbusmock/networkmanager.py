@@ -53,9 +53,10 @@ GetSettings, Update, Get, GetAll; path '' for every object):
   ClearOverrides()
   HoldPath(s path)                   -- like Hold, for the calls on that object only
   Calls(s method, s path) -> u       -- how many calls of the method on that object came in
-  Flood(o active, u count, u state)  -- count StateChanged signals as fast as they can be sent,
-                                        alternating 1 and 2, then the state given as
-                                        SetActiveState sets it
+  Flood(o active, u count, u state)  -- count state changes, 50 each millisecond (a stream,
+                                        not one lump), alternating 2 and 3 (activated,
+                                        deactivating: the page's lock on and off), then the
+                                        state given as SetActiveState sets it; answered then
   EmitRaw(o path, s interface, s member, s signature, s literal)
                                      -- one signal of any form
 '''
@@ -66,6 +67,7 @@ import json
 import uuid
 
 import dbus
+from gi.repository import GLib
 
 from dbusmock import MOCK_IFACE, mockobject
 
@@ -479,14 +481,31 @@ def Calls(_self, method, path):
     return dbus.UInt32(SERVICE.calls.get((method, path), 0))
 
 
-@dbus.service.method(MOCK_IFACE, in_signature='ouu', out_signature='')
-def Flood(self, path, count, state):
+@dbus.service.method(MOCK_IFACE, in_signature='ouu', out_signature='',
+                     async_callbacks=('reply', 'error'))
+def Flood(self, path, count, state, reply, error):
     conn = self.connection
-    for i in range(count):
-        signal = dbus.lowlevel.SignalMessage(path, ACTIVE_IFACE, 'StateChanged')
-        signal.append(dbus.UInt32(1 + i % 2), dbus.UInt32(0), signature='uu')
-        conn.send_message(signal)
-    set_active_state(path, state)
+    obj = mockobject.objects[path]
+    sent = [0]
+
+    def send_some():
+        try:
+            for _ in range(min(50, count - sent[0])):
+                changed = dbus.UInt32(2 + sent[0] % 2)
+                obj.props[ACTIVE_IFACE]['State'] = changed
+                signal = dbus.lowlevel.SignalMessage(path, ACTIVE_IFACE, 'StateChanged')
+                signal.append(changed, dbus.UInt32(0), signature='uu')
+                conn.send_message(signal)
+                sent[0] += 1
+            if sent[0] < count:
+                return True
+            set_active_state(path, state)
+            reply()
+        except Exception as e:  # pylint: disable=broad-except
+            error(e)
+        return False
+
+    GLib.timeout_add(1, send_some)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='sssss', out_signature='')

@@ -406,8 +406,8 @@ void tst_HostileNetworkManager::flood_data()
     QTest::newRow("ends deactivated") << 4u;
 }
 
-// 50,000 state changes in a burst: the siblings end in the final state, having told the page
-// of a handful of them. The longest the user-interface thread went without its timer, and the
+// 50,000 state changes in a burst, the lock on and off: the siblings end in the final state,
+// having read the connection and told the page a handful of times. The longest the user-interface thread went without its timer, and the
 // time from the burst's end to the final state, are printed, not judged: tests do not time.
 void tst_HostileNetworkManager::flood()
 {
@@ -442,7 +442,11 @@ void tst_HostileNetworkManager::flood()
     qInfo("flood of %u: %d notifications, longest user-interface gap %lld ms, final state "
           "%lld ms after the burst",
           count, told, longestGap, toFinal);
-    QVERIFY2(told <= int(count / 100), qPrintable(QString::number(told)));
+    // A handful for each second the burst lasts; one for each reading there was before.
+    QVERIFY2(told <= 20, qPrintable(QString::number(told)));
+    const uint reads = m_mock->calls(QStringLiteral("GetAll"), kActive);
+    qInfo("the active connection was read %u times", reads);
+    QVERIFY2(reads <= 20, qPrintable(QString::number(reads)));
     QCOMPARE(profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
                                       QStringLiteral("C")}));
 }

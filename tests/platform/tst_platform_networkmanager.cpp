@@ -592,8 +592,10 @@ void tst_NetworkManagerSiblings::stalledServiceAnswersFromLastKnown()
     QVERIFY(problems.count() == 1
             && problems.at(0).at(0).toString().contains(QLatin1String("did not answer")));
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_set->status().contains(QLatin1String("did not answer within 2 s")),
-                             kWaitMs);
+    // The connection's reading timed out: either the whole list or that connection is old.
+    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(QLatin1String("did not answer within 2 s"))
+                                  || m_set->status().contains(QLatin1String("incomplete")),
+                              qPrintable(m_set->status()), kWaitMs);
     int result = -1;
     QCOMPARE(profiles(&result), QStringList{QStringLiteral("Known")});
     QCOMPARE(result, 0);

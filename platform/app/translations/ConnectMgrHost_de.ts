@@ -131,5 +131,9 @@
         <source>NetworkManager lists more than %1 active connections; the rest are left out.</source>
         <translation>NetworkManager führt mehr als %1 aktive Verbindungen; der Rest wird weggelassen.</translation>
     </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
+        <translation>NetworkManager hat zu „%1“ nicht innerhalb von 2 s geantwortet; es wurde nicht geändert.</translation>
+    </message>
 </context>
 </TS>

@@ -131,5 +131,9 @@
         <source>NetworkManager lists more than %1 active connections; the rest are left out.</source>
         <translation>NetworkManager lists more than %1 active connections; the rest are left out.</translation>
     </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
+        <translation>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</translation>
+    </message>
 </context>
 </TS>

@@ -131,5 +131,9 @@
         <source>NetworkManager lists more than %1 active connections; the rest are left out.</source>
         <translation>NetworkManager 列出的活动连接超过 %1 个；其余的已略去。</translation>
     </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
+        <translation>NetworkManager 在 2 秒内未就“%1”作出应答；它未被更改。</translation>
+    </message>
 </context>
 </TS>

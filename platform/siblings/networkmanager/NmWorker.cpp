@@ -519,6 +519,7 @@ void NmWorker::serviceGone(const QString& note)
     }
     m_inPass = false;
     m_service = NmSnapshot::Absent;
+    m_stale = false;
     m_note = note;
     publish();
 }
@@ -738,6 +739,13 @@ int NmWorker::readFresh(const NmProfile& target, bool makesDefault, NmSettingsMa
 {
     const QDBusMessage reply =
         call(target.path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings");
+    if (failureOf(reply) == Slow) {
+        m_pendingPaths.insert(target.path);
+        noteChange();
+        *message = NmText::tr("NetworkManager did not answer within 2 s about \"%1\"; it was "
+                              "not changed.").arg(target.id);
+        return NmNoAnswer;
+    }
     if (failureOf(reply) != NoFailure)
         return refusal(reply, target.id, makesDefault, message);
     QString detail;
