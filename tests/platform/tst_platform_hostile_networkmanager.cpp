@@ -249,6 +249,9 @@ void tst_HostileNetworkManager::wrongReplies_data()
     QTest::newRow("GetSettings: PermissionDenied")
         << settings << 1 << "error" << "org.freedesktop.NetworkManager.Settings.PermissionDenied"
         << "not allowed" << withoutB << true << unreadable;
+    QTest::newRow("GetSettings: an error of a million characters")
+        << settings << 1 << "error" << "org.freedesktop.NetworkManager.Settings.PermissionDenied"
+        << QString(1000000, QLatin1Char('e')) << withoutB << true << unreadable;
     QTest::newRow("GetSettings: more keys than a setting may have")
         << settings << 1 << "keys" << "300" << "" << withoutB << true << limits;
     QTest::newRow("GetSettings: 200,000 keys")
@@ -304,6 +307,8 @@ void tst_HostileNetworkManager::wrongReplies()
     QCOMPARE(dialup()->IsDialupActive(), locked);
     QVERIFY2(m_set->status().contains(QLatin1String("NetworkManager")),
              qPrintable(m_set->status()));
+    QVERIFY2(m_set->status().size() < 4 * NmNames::MaxTextLength,
+             qPrintable(QString::number(m_set->status().size())));
 }
 
 void tst_HostileNetworkManager::beyondLimits_data()

@@ -181,6 +181,8 @@ void NmWorker::listChanged()
 
 void NmWorker::connectionUpdated(const QDBusMessage& message)
 {
+    if (message.path().size() > NmNames::MaxTextLength)
+        return;
     if (m_pendingPaths.size() < NmNames::MaxConnections)
         m_pendingPaths.insert(message.path());
     else
@@ -626,9 +628,16 @@ NmWorker::Failure NmWorker::failureOf(const QDBusMessage& reply)
     return Refused;
 }
 
+// The service's own words, kept and shown: no longer than any other text from the bus.
 QString NmWorker::describe(const QDBusMessage& reply)
 {
-    return QStringLiteral("%1 (%2)").arg(reply.errorMessage(), reply.errorName());
+    const auto bounded = [](const QString& text) {
+        return text.size() <= NmNames::MaxTextLength
+                   ? text
+                   : text.left(NmNames::MaxTextLength) + QStringLiteral("...");
+    };
+    return QStringLiteral("%1 (%2)").arg(bounded(reply.errorMessage()),
+                                         bounded(reply.errorName()));
 }
 
 // Signals not yet taken over and connections not yet read are read now, so that a change is
