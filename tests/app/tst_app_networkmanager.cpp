@@ -282,7 +282,8 @@ void TestAppNetworkManager::refusedChangeKeptUntilOneIsMade_data()
 
     QTest::newRow("PermissionDenied")
         << "error" << "NetworkManager refused to make \"Business\" the default: ";
-    QTest::newRow("no answer") << "silent" << "NetworkManager did not answer";
+    QTest::newRow("no answer")
+        << "silent" << "NetworkManager did not answer within 2 s about \"Business\"";
 }
 
 // The save reached the file and says so; what NetworkManager refused of it, or left

@@ -500,7 +500,7 @@ void tst_HostileNetworkManager::refusedOrUnansweredChange_data()
         << "error" << "org.freedesktop.NetworkManager.Settings.PermissionDenied" << int(NmRefused)
         << "NetworkManager refused to make \"B\" the default: ";
     QTest::newRow("no answer") << "silent" << "" << int(NmNoAnswer)
-                               << "NetworkManager did not answer";
+                               << "NetworkManager did not answer within 2 s about \"B\"";
 }
 
 // The change is reported, and the siblings go on answering what NetworkManager really has.

@@ -151,8 +151,11 @@ int NetworkManagerSiblings::run(NmRequest::Kind kind, const QString& argument)
         m_exchange.submit(request);
         QMetaObject::invokeMethod(m_worker, "processRequests", Qt::QueuedConnection);
         if (!m_exchange.waitFor(request, NmNames::CallTimeoutMs, &result, &message))
-            message = NmText::tr("NetworkManager did not answer within 2 s; the change may "
-                                 "still take effect.");
+            message = kind == NmRequest::SetDefault
+                          ? NmText::tr("NetworkManager did not answer within 2 s about \"%1\"; "
+                                       "the change may still take effect.").arg(argument)
+                          : NmText::tr("NetworkManager did not answer within 2 s; the change "
+                                       "may still take effect.");
         adopt(m_exchange.latest());
     }
     if (result != NmOk) {
