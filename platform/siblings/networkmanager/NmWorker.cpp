@@ -227,7 +227,7 @@ void NmWorker::noteChange()
     if (!m_burst.isValid())
         m_burst.start();
     const qint64 left = NmNames::MergeAtMostMs - m_burst.elapsed();
-    m_mergeTimer->start(int(qBound<qint64>(0, left, NmNames::QuietMs)));
+    m_mergeTimer->start(int(qBound(qint64(0), left, qint64(NmNames::QuietMs))));
 }
 
 void NmWorker::takeChanges()
