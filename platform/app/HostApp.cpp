@@ -102,7 +102,6 @@ bool HostApp::start()
     // Profiles and connections changed on the system platform reach the page as the panel's do.
     connect(m_siblings, &SiblingSet::notifyModule, this, &HostApp::notifyModule);
     connect(m_siblings, &SiblingSet::problemReported, this, &HostApp::refused);
-    connect(m_siblings, &SiblingSet::changeMade, this, &HostApp::changeMade);
     connectSystemStatus();
     updateStatus();
     return hostProblems().isEmpty();
@@ -177,7 +176,7 @@ bool HostApp::lastSaveReachedDisk() const
 
 QString HostApp::lastSaveRefusal() const
 {
-    return m_lastSaveRefusal;
+    return m_refusal;
 }
 
 bool HostApp::setLanguage(const QString& code)
@@ -233,8 +232,6 @@ void HostApp::updateStatus()
         m_dialog->setReasons(PageReasons::current(HostPlatform::container()));
 }
 
-// The page's save has already asked the platform for its profile change; what the platform
-// refused of it, or of the IP type now, stays shown until a later change is made.
 void HostApp::saved()
 {
     m_lastSaveReachedDisk = m_settings.sync();
@@ -243,10 +240,6 @@ void HostApp::saved()
     // The IP type the page stored takes effect on the system platform; a refusal is reported.
     if (m_siblings)
         m_siblings->applySavedSettings();
-    m_saving = false;
-    m_lastSaveRefusal = m_saveRefusals.join(QLatin1Char('\n'));
-    m_refusal = m_lastSaveRefusal;
-    m_saveRefusals.clear();
     if (m_dialog)
         m_dialog->setFeedback(m_lastSaveReachedDisk ? HostText::tr("Saved") : QString());
     updateStatus();
@@ -311,28 +304,23 @@ void HostApp::report(const QString& problem)
         fprintf(stderr, "connectmgr-host: %s\n", qPrintable(problem));
 }
 
+// A save starts without what the platform refused before; what it refuses of this one (the
+// page's profile, then the IP type) stays shown until a later save is made without refusal.
 void HostApp::beginSave()
 {
-    m_saving = true;
-    m_saveRefusals.clear();
+    m_refusals.clear();
+    m_refusal.clear();
 }
 
 void HostApp::refused(const QString& text)
 {
-    if (m_saving) {
-        m_saveRefusals << text;
-        m_refusal = m_saveRefusals.join(QLatin1Char('\n'));
-    } else {
-        m_refusal = text;
+    if (!m_refusals.contains(text)) {
+        // Refusals outside a save come with the platform's notifications: the latest few.
+        if (m_refusals.size() >= MaxRefusalsShown)
+            m_refusals.removeFirst();
+        m_refusals << text;
     }
+    m_refusal = m_refusals.join(QLatin1Char('\n'));
     report(text);
-    updateStatus();
-}
-
-void HostApp::changeMade()
-{
-    if (m_saving || m_refusal.isEmpty())
-        return;
-    m_refusal.clear();
     updateStatus();
 }

@@ -47,7 +47,7 @@ public:
     bool isSimulated() const;
     // Whether the last OK or Apply wrote the store to the settings file.
     bool lastSaveReachedDisk() const;
-    // What the system platform refused of the last OK or Apply; empty when it made every change.
+    // What the system platform refused since the last OK or Apply began; empty when nothing.
     QString lastSaveRefusal() const;
 
 public slots:
@@ -63,7 +63,6 @@ public slots:
 private slots:
     void saved();
     void beginSave();
-    void changeMade();
 
 private:
     void seedPlatform();
@@ -88,12 +87,10 @@ private:
     // About the translations of the language chosen last.
     QStringList m_languageProblems;
     QString m_moduleProblem;
-    // What the system platform refused last; kept until a later change is made.
+    // What the system platform refused since the last save began, one line each.
+    static const int MaxRefusalsShown = 4;
+    QStringList m_refusals;
     QString m_refusal;
-    // Refused during the save under way, and during the last one.
-    bool m_saving = false;
-    QStringList m_saveRefusals;
-    QString m_lastSaveRefusal;
     // What the dialog shows of the above and of the system platform.
     QString m_shownProblems;
     bool m_lastSaveReachedDisk;

@@ -93,7 +93,6 @@ bool SiblingSet::startSystem()
     connect(m_system, &NetworkManagerSiblings::notifyModule, this, &SiblingSet::notifyModule);
     connect(m_system, &NetworkManagerSiblings::statusChanged, this, &SiblingSet::statusChanged);
     connect(m_system, &NetworkManagerSiblings::problem, this, &SiblingSet::problemReported);
-    connect(m_system, &NetworkManagerSiblings::changeMade, this, &SiblingSet::changeMade);
     m_system->start();
     return true;
 #else

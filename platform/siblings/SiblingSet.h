@@ -53,8 +53,6 @@ signals:
     void statusChanged(const QString& status);
     // A change the platform refused, for the host's status line.
     void problemReported(const QString& text);
-    // A change asked of the platform was made.
-    void changeMade();
 
 private:
     void registerSiblings(QObject* dialupSibling, QObject* netConnectSibling);

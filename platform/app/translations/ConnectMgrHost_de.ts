@@ -40,42 +40,6 @@
         <translation>Änderungen speichern, der Dialog bleibt offen; aktiv, wenn etwas vom zuletzt Gespeicherten abweicht</translation>
     </message>
     <message>
-        <source>Discard the changes since the last save and close the dialog (Escape)</source>
-        <translation>Änderungen seit dem letzten Speichern verwerfen und den Dialog schließen (Esc)</translation>
-    </message>
-    <message>
-        <source>Saved</source>
-        <translation>Gespeichert</translation>
-    </message>
-    <message>
-        <source>Connected - disconnect to change the connection settings</source>
-        <translation>Verbunden - trennen Sie die Verbindung, um die Verbindungseinstellungen zu ändern</translation>
-    </message>
-    <message>
-        <source>No data card - the connection type and IP type appear when a card is attached</source>
-        <translation>Keine Datenkarte - Verbindungsart und IP-Typ erscheinen, sobald eine Karte angeschlossen ist</translation>
-    </message>
-    <message>
-        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
-        <translation>Geräteabfrage fehlgeschlagen - %1 meldete %2; die Seite zeigt nur, was die Karte gemeldet hat</translation>
-    </message>
-    <message>
-        <source>Connection manager (reference host)</source>
-        <translation>Verbindungsmanager (Referenz-Host)</translation>
-    </message>
-    <message>
-        <source>Module:</source>
-        <translation>Modul:</translation>
-    </message>
-    <message>
-        <source>Settings file:</source>
-        <translation>Einstellungsdatei:</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Sprache:</translation>
-    </message>
-    <message>
         <source>NetworkManager is not running; &quot;%1&quot; was not changed.</source>
         <translation>NetworkManager läuft nicht; „%1“ wurde nicht geändert.</translation>
     </message>
@@ -134,6 +98,42 @@
     <message>
         <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
         <translation>NetworkManager hat zu „%1“ nicht innerhalb von 2 s geantwortet; es wurde nicht geändert.</translation>
+    </message>
+    <message>
+        <source>Discard the changes since the last save and close the dialog (Escape)</source>
+        <translation>Änderungen seit dem letzten Speichern verwerfen und den Dialog schließen (Esc)</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
+    <message>
+        <source>Connected - disconnect to change the connection settings</source>
+        <translation>Verbunden - trennen Sie die Verbindung, um die Verbindungseinstellungen zu ändern</translation>
+    </message>
+    <message>
+        <source>No data card - the connection type and IP type appear when a card is attached</source>
+        <translation>Keine Datenkarte - Verbindungsart und IP-Typ erscheinen, sobald eine Karte angeschlossen ist</translation>
+    </message>
+    <message>
+        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
+        <translation>Geräteabfrage fehlgeschlagen - %1 meldete %2; die Seite zeigt nur, was die Karte gemeldet hat</translation>
+    </message>
+    <message>
+        <source>Connection manager (reference host)</source>
+        <translation>Verbindungsmanager (Referenz-Host)</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>Modul:</translation>
+    </message>
+    <message>
+        <source>Settings file:</source>
+        <translation>Einstellungsdatei:</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Sprache:</translation>
     </message>
 </context>
 </TS>

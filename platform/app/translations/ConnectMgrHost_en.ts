@@ -40,42 +40,6 @@
         <translation>Save the changes and keep the dialog open; enabled when something differs from the last save</translation>
     </message>
     <message>
-        <source>Discard the changes since the last save and close the dialog (Escape)</source>
-        <translation>Discard the changes since the last save and close the dialog (Escape)</translation>
-    </message>
-    <message>
-        <source>Saved</source>
-        <translation>Saved</translation>
-    </message>
-    <message>
-        <source>Connected - disconnect to change the connection settings</source>
-        <translation>Connected - disconnect to change the connection settings</translation>
-    </message>
-    <message>
-        <source>No data card - the connection type and IP type appear when a card is attached</source>
-        <translation>No data card - the connection type and IP type appear when a card is attached</translation>
-    </message>
-    <message>
-        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
-        <translation>Device query failed - %1 returned %2; the page shows only what the card reported</translation>
-    </message>
-    <message>
-        <source>Connection manager (reference host)</source>
-        <translation>Connection manager (reference host)</translation>
-    </message>
-    <message>
-        <source>Module:</source>
-        <translation>Module:</translation>
-    </message>
-    <message>
-        <source>Settings file:</source>
-        <translation>Settings file:</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>Language:</translation>
-    </message>
-    <message>
         <source>NetworkManager is not running; &quot;%1&quot; was not changed.</source>
         <translation>NetworkManager is not running; &quot;%1&quot; was not changed.</translation>
     </message>
@@ -134,6 +98,42 @@
     <message>
         <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
         <translation>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</translation>
+    </message>
+    <message>
+        <source>Discard the changes since the last save and close the dialog (Escape)</source>
+        <translation>Discard the changes since the last save and close the dialog (Escape)</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Connected - disconnect to change the connection settings</source>
+        <translation>Connected - disconnect to change the connection settings</translation>
+    </message>
+    <message>
+        <source>No data card - the connection type and IP type appear when a card is attached</source>
+        <translation>No data card - the connection type and IP type appear when a card is attached</translation>
+    </message>
+    <message>
+        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
+        <translation>Device query failed - %1 returned %2; the page shows only what the card reported</translation>
+    </message>
+    <message>
+        <source>Connection manager (reference host)</source>
+        <translation>Connection manager (reference host)</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>Module:</translation>
+    </message>
+    <message>
+        <source>Settings file:</source>
+        <translation>Settings file:</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Language:</translation>
     </message>
 </context>
 </TS>

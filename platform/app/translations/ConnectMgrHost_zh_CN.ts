@@ -40,42 +40,6 @@
         <translation>保存更改，对话框保持打开；有与上次保存不同的内容时可用</translation>
     </message>
     <message>
-        <source>Discard the changes since the last save and close the dialog (Escape)</source>
-        <translation>放弃上次保存以来的更改并关闭对话框（Esc 键）</translation>
-    </message>
-    <message>
-        <source>Saved</source>
-        <translation>已保存</translation>
-    </message>
-    <message>
-        <source>Connected - disconnect to change the connection settings</source>
-        <translation>已连接 - 请先断开连接再更改连接设置</translation>
-    </message>
-    <message>
-        <source>No data card - the connection type and IP type appear when a card is attached</source>
-        <translation>无数据卡 - 插入数据卡后将显示连接类型和 IP 类型</translation>
-    </message>
-    <message>
-        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
-        <translation>设备查询失败 - %1 返回 %2；页面只显示数据卡报告的内容</translation>
-    </message>
-    <message>
-        <source>Connection manager (reference host)</source>
-        <translation>连接管理器（参考主机）</translation>
-    </message>
-    <message>
-        <source>Module:</source>
-        <translation>模块：</translation>
-    </message>
-    <message>
-        <source>Settings file:</source>
-        <translation>设置文件：</translation>
-    </message>
-    <message>
-        <source>Language:</source>
-        <translation>语言：</translation>
-    </message>
-    <message>
         <source>NetworkManager is not running; &quot;%1&quot; was not changed.</source>
         <translation>NetworkManager 未运行；“%1”未被更改。</translation>
     </message>
@@ -134,6 +98,42 @@
     <message>
         <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
         <translation>NetworkManager 在 2 秒内未就“%1”作出应答；它未被更改。</translation>
+    </message>
+    <message>
+        <source>Discard the changes since the last save and close the dialog (Escape)</source>
+        <translation>放弃上次保存以来的更改并关闭对话框（Esc 键）</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>已保存</translation>
+    </message>
+    <message>
+        <source>Connected - disconnect to change the connection settings</source>
+        <translation>已连接 - 请先断开连接再更改连接设置</translation>
+    </message>
+    <message>
+        <source>No data card - the connection type and IP type appear when a card is attached</source>
+        <translation>无数据卡 - 插入数据卡后将显示连接类型和 IP 类型</translation>
+    </message>
+    <message>
+        <source>Device query failed - %1 returned %2; the page shows only what the card reported</source>
+        <translation>设备查询失败 - %1 返回 %2；页面只显示数据卡报告的内容</translation>
+    </message>
+    <message>
+        <source>Connection manager (reference host)</source>
+        <translation>连接管理器（参考主机）</translation>
+    </message>
+    <message>
+        <source>Module:</source>
+        <translation>模块：</translation>
+    </message>
+    <message>
+        <source>Settings file:</source>
+        <translation>设置文件：</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>语言：</translation>
     </message>
 </context>
 </TS>

@@ -161,8 +161,6 @@ int NetworkManagerSiblings::run(NmRequest::Kind kind, const QString& argument)
     if (result != NmOk) {
         m_lastProblem = message;
         emit problem(message);
-    } else {
-        emit changeMade();
     }
     return result;
 }

@@ -49,8 +49,6 @@ signals:
     void notifyModule(int code);
     void statusChanged(const QString& status);
     void problem(const QString& text);
-    // A change asked of NetworkManager was made (or was already so).
-    void changeMade();
 
 private slots:
     void takeLatest();
