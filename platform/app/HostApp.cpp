@@ -96,6 +96,7 @@ bool HostApp::start()
     connect(m_panel, &SimulatorPanel::notifyModule, this, &HostApp::notifyModule);
     connect(m_panel, &SimulatorPanel::languageChosen, this, &HostApp::setLanguage);
     connect(m_panel, &SimulatorPanel::openDialogRequested, this, &HostApp::openDialog);
+    connect(m_dialog, &HostSettingsDialog::aboutToSave, this, &HostApp::beginSave);
     connect(m_dialog, &HostSettingsDialog::settingsSaved, this, &HostApp::saved);
     connect(m_dialog, &HostSettingsDialog::modulePageShown, this, &HostApp::refreshReasons);
     connect(m_deviceWatch, &DeviceEventWatch::deviceEvent, this, &HostApp::refreshReasons);
@@ -186,6 +187,11 @@ bool HostApp::lastSaveReachedDisk() const
     return m_lastSaveReachedDisk;
 }
 
+QString HostApp::lastSaveRefusal() const
+{
+    return m_refusal;
+}
+
 bool HostApp::setLanguage(const QString& code)
 {
     m_languageProblems.clear();
@@ -241,7 +247,6 @@ void HostApp::updateStatus()
 
 void HostApp::saved()
 {
-    m_refusal.clear();
     m_lastSaveReachedDisk = m_settings.sync();
     if (!m_lastSaveReachedDisk)
         report(m_settings.problem());
@@ -319,9 +324,23 @@ void HostApp::report(const QString& problem)
         TerminalText::printError(problem);
 }
 
+// A save starts without what the platform refused before; what it refuses of this one (the
+// page's profile, then the IP type) stays shown until a later save is made without refusal.
+void HostApp::beginSave()
+{
+    m_refusals.clear();
+    m_refusal.clear();
+}
+
 void HostApp::refused(const QString& text)
 {
-    m_refusal = text;
+    if (!m_refusals.contains(text)) {
+        // Refusals outside a save come with the platform's notifications: the latest few.
+        if (m_refusals.size() >= MaxRefusalsShown)
+            m_refusals.removeFirst();
+        m_refusals << text;
+    }
+    m_refusal = m_refusals.join(QLatin1Char('\n'));
     report(text);
     updateStatus();
 }

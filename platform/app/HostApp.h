@@ -50,6 +50,8 @@ public:
     bool isSimulated() const;
     // Whether the last OK or Apply wrote the store to the settings file.
     bool lastSaveReachedDisk() const;
+    // What the system platform refused since the last OK or Apply began; empty when nothing.
+    QString lastSaveRefusal() const;
 
 public slots:
     // Loads the translations, tells the module and renews the host's own texts.
@@ -63,6 +65,7 @@ public slots:
 
 private slots:
     void saved();
+    void beginSave();
 
 private:
     void seedPlatform();
@@ -87,7 +90,9 @@ private:
     // About the translations of the language chosen last.
     QStringList m_languageProblems;
     QString m_moduleProblem;
-    // The change the system platform refused last; a new save starts without it.
+    // What the system platform refused since the last save began, one line each.
+    static const int MaxRefusalsShown = 4;
+    QStringList m_refusals;
     QString m_refusal;
     // What the dialog shows of the above and of the system platform.
     QString m_shownProblems;

@@ -361,6 +361,8 @@ void HostSettingsDialog::setUnsaved(bool unsaved)
 void HostSettingsDialog::accept()
 {
     const bool saved = m_modulePage != nullptr;
+    if (saved)
+        emit aboutToSave();
     saveModulePage();
     m_finishing = true;
     QDialog::accept();
@@ -374,6 +376,7 @@ void HostSettingsDialog::apply()
 {
     if (!m_modulePage)
         return;
+    emit aboutToSave();
     saveModulePage();
     if (m_current == ModulePage && isVisible())
         showPage(ModulePage);

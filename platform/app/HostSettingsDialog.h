@@ -78,6 +78,8 @@ public slots:
     void reject() override;
 
 signals:
+    // OK or Apply is about to save the module's page.
+    void aboutToSave();
     // The module saved its page (OK or Apply); the host writes the store to its file.
     void settingsSaved();
     // The module's page was put into the container (again).

@@ -567,6 +567,8 @@ QString ScriptRunner::press(QPushButton* button, const QString& name, bool repor
     report.insert(QStringLiteral("settings"), m_host->settingsFile().path());
     if (saved && !reachedDisk)
         report.insert(QStringLiteral("problem"), m_host->settingsFile().problem());
+    if (saved && !m_host->lastSaveRefusal().isEmpty())
+        report.insert(QStringLiteral("platformProblem"), m_host->lastSaveRefusal());
     write(report);
     return QString();
 }

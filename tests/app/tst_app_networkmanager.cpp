@@ -8,12 +8,16 @@
 #include "NetworkManagerMock.h"
 #include "PageProbe.h"
 #include "PrivateBus.h"
+#include "ScriptRunner.h"
 
 #include <QComboBox>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 // The reference host on the system platform with the unchanged module, against a mocked
@@ -59,6 +63,22 @@ struct SystemBus {
     ~SystemBus() { DevSrvSystem::stop(); }
 };
 
+// Runs the event loop until the condition holds, without the pauses of QTest::qWait, so that a
+// gap the timer sees is the host's own. False when the deadline passed first.
+template <typename Condition>
+bool spinUntil(Condition condition, int timeoutMs)
+{
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!condition()) {
+        if (deadline.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                        5);
+    }
+    return true;
+}
+
 } // namespace
 
 class TestAppNetworkManager : public QObject
@@ -74,12 +94,18 @@ private slots:
     void saveReachesDefaultConnection_data();
     void saveReachesDefaultConnection();
     void refusedSaveShownInStatusLine();
+    void refusedChangeKeptUntilOneIsMade_data();
+    void refusedChangeKeptUntilOneIsMade();
+    void changeWhileNetworkManagerIsAwayIsRefused();
+    void floodReachesThePageMerged();
     void hostSaysNetworkManagerIsNotRunning();
 
 private:
     HostSettingsDialog* openSystemHost();
     // NDIS, the IP type at that index and the profile with that name, then Apply.
     void chooseAndApply(int ipTypeIndex, const QString& profile);
+    // The page's choices made by a script; the JSON line of its Apply.
+    QJsonObject applyByScript(const QString& profile);
 
     std::unique_ptr<SystemBus> m_system;
     std::unique_ptr<AppFixture> m_fixture;
@@ -135,6 +161,18 @@ void TestAppNetworkManager::chooseAndApply(int ipTypeIndex, const QString& profi
     QVERIFY2(profileIndex >= 0, qPrintable(probe.describe()));
     probe.profileBox()->setCurrentIndex(profileIndex);
     m_fixture->dialog()->apply();
+}
+
+QJsonObject TestAppNetworkManager::applyByScript(const QString& profile)
+{
+    ScriptRunner runner(m_fixture->host(), false);
+    const QString script = QStringLiteral("click ndis\nselect ip IPv6\nselect profile %1\napply\n")
+                               .arg(profile);
+    if (!runner.load(script, QStringLiteral("script")) || !runner.run()) {
+        qWarning("%s", qPrintable(runner.errors().join(QLatin1Char('\n'))));
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(runner.output().value(0).toUtf8()).object();
 }
 
 void TestAppNetworkManager::pageListsProfilesAndDefault()
@@ -235,6 +273,126 @@ void TestAppNetworkManager::refusedSaveShownInStatusLine()
     QCOMPARE(mock.updates(), QStringList());
     QCOMPARE(m_fixture->stored(QStringLiteral("connectionsetting"), QStringLiteral("IpType")),
              QStringLiteral("2"));
+}
+
+void TestAppNetworkManager::refusedChangeKeptUntilOneIsMade_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("PermissionDenied")
+        << "error" << "NetworkManager refused to make \"Business\" the default: ";
+    QTest::newRow("no answer")
+        << "silent" << "NetworkManager did not answer within 2 s about \"Business\"";
+}
+
+// The save reached the file and says so; what NetworkManager refused of it, or left
+// unanswered, is shown beside that, in the script's JSON too, and stays until a later change
+// is made. The page shows the default NetworkManager really has.
+void TestAppNetworkManager::refusedChangeKeptUntilOneIsMade()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    NetworkManagerMock& mock = m_system->networkManager;
+    QVERIFY(mock.start(profilesJson()));
+    QVERIFY(mock.override(QStringLiteral("Update"), QString(), kind,
+                          QString::fromLatin1(kPermissionDenied),
+                          QStringLiteral("Insufficient privileges")));
+    HostSettingsDialog* dialog = openSystemHost();
+    QVERIFY(dialog);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().connectTypeShown(),
+                              qPrintable(m_fixture->probe().describe()), kWaitMs);
+
+    const QJsonObject refused = applyByScript(QStringLiteral("Business"));
+
+    QVERIFY2(dialog->status().contains(problem), qPrintable(dialog->status()));
+    QCOMPARE(dialog->feedback(), QStringLiteral("Saved"));
+    QVERIFY2(refused.value(QStringLiteral("reachedDisk")).toBool(),
+             QJsonDocument(refused).toJson().constData());
+    QVERIFY2(refused.value(QStringLiteral("platformProblem")).toString().contains(problem),
+             QJsonDocument(refused).toJson().constData());
+    QVERIFY(!refused.contains(QStringLiteral("problem")));
+    QCOMPARE(mock.updates(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->probe().profileText(), QStringLiteral("Internet"),
+                              kWaitMs);
+    QVERIFY2(dialog->status().contains(problem), qPrintable(dialog->status()));
+
+    QVERIFY(mock.clearOverrides());
+    const QJsonObject made = applyByScript(QStringLiteral("Business"));
+
+    QVERIFY2(!made.contains(QStringLiteral("platformProblem")),
+             QJsonDocument(made).toJson().constData());
+    QTRY_VERIFY2_WITH_TIMEOUT(!dialog->status().contains(problem), qPrintable(dialog->status()),
+                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->probe().profileText(), QStringLiteral("Business"),
+                              kWaitMs);
+}
+
+// A profile chosen while NetworkManager answered and applied after it stopped is refused with
+// that reason; the page keeps the last answer meanwhile.
+void TestAppNetworkManager::changeWhileNetworkManagerIsAwayIsRefused()
+{
+    NetworkManagerMock& mock = m_system->networkManager;
+    QVERIFY(mock.start(profilesJson()));
+    HostSettingsDialog* dialog = openSystemHost();
+    QVERIFY(dialog);
+    const QStringList mocked{QStringLiteral("Business"), QStringLiteral("Internet"),
+                             QStringLiteral("Roaming")};
+    QTRY_COMPARE_WITH_TIMEOUT(PageProbe::entries(m_fixture->probe().profileBox()), mocked,
+                              kWaitMs);
+
+    QVERIFY(mock.stop());
+    QTRY_VERIFY2_WITH_TIMEOUT(dialog->status().contains(QLatin1String("last answer")),
+                              qPrintable(dialog->status()), kWaitMs);
+    QCOMPARE(PageProbe::entries(m_fixture->probe().profileBox()), mocked);
+    const QJsonObject refused = applyByScript(QStringLiteral("Business"));
+
+    const QString problem =
+        QStringLiteral("NetworkManager is not running; \"Business\" was not changed.");
+    QVERIFY2(dialog->status().contains(problem), qPrintable(dialog->status()));
+    QVERIFY2(refused.value(QStringLiteral("platformProblem")).toString().contains(problem),
+             QJsonDocument(refused).toJson().constData());
+    // The state of the service is told in the language chosen now.
+    QVERIFY(m_fixture->host()->setLanguage(QStringLiteral("de")));
+    QVERIFY2(dialog->status().contains(QStringLiteral("seine letzte Antwort")),
+             qPrintable(dialog->status()));
+}
+
+// 50,000 state changes of the active connection in a burst: the page ends unlocked. How long
+// the user-interface thread went without its timer during the burst, and how long the page took
+// after it, are printed for the closing figures, not judged.
+void TestAppNetworkManager::floodReachesThePageMerged()
+{
+    NetworkManagerMock& mock = m_system->networkManager;
+    QVERIFY(mock.start(profilesJson()));
+    QVERIFY(openSystemHost());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().connectTypeShown(),
+                              qPrintable(m_fixture->probe().describe()), kWaitMs);
+    const QString active = mock.activate(kInternet, 2);
+    QVERIFY(!active.isEmpty());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().choicesLocked(),
+                              qPrintable(m_fixture->probe().describe()), kWaitMs);
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    connect(&ticker, &QTimer::timeout, [&]() {
+        longestGap = qMax(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start();
+    QDBusPendingCallWatcher burst(mock.floodAsync(active, 50000, 4));
+    QVERIFY(spinUntil([&burst] { return burst.isFinished(); }, kWaitMs));
+    QVERIFY2(!burst.isError(), qPrintable(burst.error().message()));
+    QElapsedTimer sinceBurst;
+    sinceBurst.start();
+    QVERIFY2(spinUntil([this] { return !m_fixture->probe().choicesLocked(); }, kWaitMs),
+             qPrintable(m_fixture->probe().describe()));
+    const qint64 toPage = sinceBurst.elapsed();
+    ticker.stop();
+    qInfo("flood of 50000 with the page shown: longest user-interface gap %lld ms, page final "
+          "%lld ms after the burst", longestGap, toPage);
 }
 
 void TestAppNetworkManager::hostSaysNetworkManagerIsNotRunning()

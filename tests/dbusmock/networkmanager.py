@@ -40,12 +40,34 @@ Control methods on org.freedesktop.DBus.Mock of the manager object:
   SettingsText(o connection, as leave_out) -> s
                                      -- the settings with their D-Bus types, as text, without
                                         the "setting.key" names given
+
+Hostile answers, for the tests of what the siblings make of them (method: ListConnections,
+GetSettings, Update, Get, GetAll; path '' for every object):
+  Override(s method, s path, s kind, s a, s b)
+      kind "reply": answers with signature a and the Python literal b (a list of the
+                    arguments when a has more than one)
+           "error": answers with the error named a, message b
+           "silent": never answers
+           "paths": ListConnections answers int(a) made-up paths
+           "keys": GetSettings answers a gsm connection with int(a) keys more in "connection"
+  ClearOverrides()
+  HoldPath(s path)                   -- like Hold, for the calls on that object only
+  Calls(s method, s path) -> u       -- how many calls of the method on that object came in
+  Flood(o active, u count, u state)  -- count state changes, 50 each millisecond (a stream,
+                                        not one lump), alternating 2 and 3 (activated,
+                                        deactivating: the page's lock on and off), then the
+                                        state given as SetActiveState sets it; answered then
+  EmitRaw(o path, s interface, s member, s signature, s literal)
+                                     -- one signal of any form
 '''
+
+import ast
 
 import json
 import uuid
 
 import dbus
+from gi.repository import GLib
 
 from dbusmock import MOCK_IFACE, mockobject
 
@@ -80,6 +102,9 @@ class Service:  # pylint: disable=too-few-public-methods
         self.manager = None
         self.deny = False
         self.settings = None
+        self.overrides = {}    # (method, path) -> (kind, a, b); path '' for every object
+        self.held_paths = set()
+        self.calls = {}        # (method, path) -> count
 
 
 SERVICE = Service()
@@ -94,33 +119,84 @@ def answer(run, reply, error):
     reply(*(() if result is None else (result,)))
 
 
-def held_method(interface, in_sig, out_sig, function):
-    '''A method that answers through callbacks, so that a held service can answer it later.
+def override_for(method, path):
+    return SERVICE.overrides.get((method, path)) or SERVICE.overrides.get((method, ''))
+
+
+def send_override(override, conn, call):
+    '''Answers a call as the override says, whatever the method's own signature.'''
+    kind, first, second = override
+    if kind == 'silent':
+        return
+    if kind == 'error':
+        conn.send_message(dbus.lowlevel.ErrorMessage(call, first, second))
+        return
+    reply = dbus.lowlevel.MethodReturnMessage(call)
+    if kind == 'paths':
+        reply.append(dbus.Array([dbus.ObjectPath(f'{SETTINGS_OBJ}/made/up/{i}')
+                                 for i in range(int(first))], signature='o'), signature='ao')
+    elif kind == 'keys':
+        connection = {'id': 'Keys', 'type': 'gsm'}
+        connection.update({f'key{i}': dbus.String('x') for i in range(int(first))})
+        reply.append({'connection': connection}, signature='a{sa{sv}}')
+    elif first:
+        value = ast.literal_eval(second)
+        if len(list(dbus.Signature(first))) > 1:
+            reply.append(*value, signature=first)
+        else:
+            reply.append(value, signature=first)
+    conn.send_message(reply)
+
+
+def held_method(interface, in_sig, out_sig, function, holdable=True):
+    '''A method that answers through callbacks, so that a held service can answer it later,
+    and that an override can make answer in any form.
 
     Built by hand like dbusmock's own AddMethod: dbus-python's decorator cannot see the
     arguments of a function that takes them all as *args.
     '''
     def method(self, *args, **callbacks):
-        def run():
-            return function(self, *args)
-        if SERVICE.held:
-            SERVICE.deferred.append((run, callbacks['reply'], callbacks['error']))
+        call = callbacks['dbus_message']
+        conn = callbacks['dbus_connection']
+        name = call.get_member()
+        path = call.get_path()
+        SERVICE.calls[(name, path)] = SERVICE.calls.get((name, path), 0) + 1
+
+        def respond():
+            override = override_for(name, path)
+            if override:
+                send_override(override, conn, call)
+                return
+            answer(lambda: function(self, *args), callbacks['reply'], callbacks['error'])
+        if holdable and (SERVICE.held or path in SERVICE.held_paths):
+            SERVICE.deferred.append(respond)
         else:
-            answer(run, callbacks['reply'], callbacks['error'])
+            respond()
 
     dbus_method = dbus.service.method(interface, out_signature=out_sig)(method)
     # pylint: disable=protected-access
     dbus_method._dbus_async_callbacks = ('reply', 'error')
+    dbus_method._dbus_message_keyword = 'dbus_message'
+    dbus_method._dbus_connection_keyword = 'dbus_connection'
     dbus_method._dbus_in_signature = in_sig
     dbus_method._dbus_args = [f'arg{i}' for i in range(1, len(dbus.Signature(in_sig)) + 1)]
     return dbus_method
 
 
-def add_service_methods(obj, interface, methods):
+def add_service_methods(obj, interface, methods, holdable=True):
     '''methods: (name, in_sig, out_sig, function(obj, *args)); dbusmock looks them up here.'''
     table = obj.methods.setdefault(interface, {})
     for name, in_sig, out_sig, function in methods:
-        table[name] = (in_sig, out_sig, function, held_method(interface, in_sig, out_sig, function))
+        table[name] = (in_sig, out_sig, function,
+                       held_method(interface, in_sig, out_sig, function, holdable))
+
+
+def add_property_methods(obj):
+    '''Get and GetAll as dbusmock answers them, open to overrides; never held.'''
+    add_service_methods(obj, dbus.PROPERTIES_IFACE, [
+        ('Get', 'ss', 'v', mockobject.DBusMockObject.Get),
+        ('GetAll', 's', 'a{sv}', mockobject.DBusMockObject.GetAll),
+    ], holdable=False)
 
 
 def properties_changed(obj, iface, changes):
@@ -275,6 +351,7 @@ def activate(connection_path, state):
         'Default6': dbus.Boolean(False),
         'Vpn': dbus.Boolean(False),
     }, [])
+    add_property_methods(mockobject.objects[path])
     set_active_connections(list(manager().props[MAIN_IFACE]['ActiveConnections'])
                            + [dbus.ObjectPath(path)])
     return dbus.ObjectPath(path)
@@ -300,6 +377,7 @@ def load(mock, parameters):
     SERVICE.refuse = parameters.get('refuse', '')
     SERVICE.deny = bool(parameters.get('deny', False))
     SERVICE.manager = mock
+    add_property_methods(mock)
     mock.AddProperties(MAIN_IFACE, {
         'Version': dbus.String('1.42.4-mock'),
         'State': dbus.UInt32(70),
@@ -380,9 +458,69 @@ def Hold(_self):
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
 def Release(_self):
     SERVICE.held = False
+    SERVICE.held_paths.clear()
     deferred, SERVICE.deferred = SERVICE.deferred, []
-    for run, reply, error in deferred:
-        answer(run, reply, error)
+    for respond in deferred:
+        respond()
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='s', out_signature='')
+def HoldPath(_self, path):
+    SERVICE.held_paths.add(path)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sssss', out_signature='')
+def Override(_self, method, path, kind, first, second):
+    SERVICE.overrides[(method, path)] = (kind, first, second)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
+def ClearOverrides(_self):
+    SERVICE.overrides.clear()
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ss', out_signature='u')
+def Calls(_self, method, path):
+    return dbus.UInt32(SERVICE.calls.get((method, path), 0))
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='ouu', out_signature='',
+                     async_callbacks=('reply', 'error'))
+def Flood(self, path, count, state, reply, error):
+    conn = self.connection
+    obj = mockobject.objects[path]
+    sent = [0]
+
+    def send_some():
+        try:
+            for _ in range(min(50, count - sent[0])):
+                changed = dbus.UInt32(2 + sent[0] % 2)
+                obj.props[ACTIVE_IFACE]['State'] = changed
+                signal = dbus.lowlevel.SignalMessage(path, ACTIVE_IFACE, 'StateChanged')
+                signal.append(changed, dbus.UInt32(0), signature='uu')
+                conn.send_message(signal)
+                sent[0] += 1
+            if sent[0] < count:
+                return True
+            set_active_state(path, state)
+            reply()
+        except Exception as e:  # pylint: disable=broad-except
+            error(e)
+        return False
+
+    GLib.timeout_add(1, send_some)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='sssss', out_signature='')
+def EmitRaw(self, path, interface, member, signature, literal):
+    signal = dbus.lowlevel.SignalMessage(path, interface, member)
+    if signature:
+        value = ast.literal_eval(literal)
+        if len(list(dbus.Signature(signature))) > 1:
+            signal.append(*value, signature=signature)
+        else:
+            signal.append(value, signature=signature)
+    self.connection.send_message(signal)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='', out_signature='ao')

@@ -165,6 +165,49 @@ QVariant NetworkManagerMock::setting(const QString& path, const QString& setting
     return qdbus_cast<SettingsMap>(reply.arguments().value(0)).value(setting).value(key);
 }
 
+bool NetworkManagerMock::override(const QString& method, const QString& path,
+                                  const QString& kind, const QString& a, const QString& b)
+{
+    return control(QStringLiteral("Override"), {method, path, kind, a, b}).type()
+        == QDBusMessage::ReplyMessage;
+}
+
+bool NetworkManagerMock::clearOverrides()
+{
+    return control(QStringLiteral("ClearOverrides"), {}).type() == QDBusMessage::ReplyMessage;
+}
+
+bool NetworkManagerMock::holdPath(const QString& path)
+{
+    return control(QStringLiteral("HoldPath"), {path}).type() == QDBusMessage::ReplyMessage;
+}
+
+uint NetworkManagerMock::calls(const QString& method, const QString& path)
+{
+    return control(QStringLiteral("Calls"), {method, path}).arguments().value(0).toUInt();
+}
+
+QDBusPendingCall NetworkManagerMock::floodAsync(const QString& active, uint count, uint state)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName(),
+                                                       QString::fromLatin1(kManagerPath),
+                                                       QString::fromLatin1(kMockInterface),
+                                                       QStringLiteral("Flood"));
+    call.setArguments({QVariant::fromValue(QDBusObjectPath(active)), count, state});
+    // Sending them all takes the mock a while.
+    return m_bus.connection().asyncCall(call, 120000);
+}
+
+bool NetworkManagerMock::emitRaw(const QString& path, const QString& interface,
+                                 const QString& member, const QString& signature,
+                                 const QString& literal)
+{
+    return control(QStringLiteral("EmitRaw"),
+                   {QVariant::fromValue(QDBusObjectPath(path)), interface, member, signature,
+                    literal})
+               .type() == QDBusMessage::ReplyMessage;
+}
+
 QString NetworkManagerMock::errorString() const
 {
     return m_errorString;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -46,6 +47,20 @@ public:
     QString settingsText(const QString& path, const QStringList& leaveOut = QStringList());
     // One value of the connection's settings, as GetSettings gives it.
     QVariant setting(const QString& path, const QString& setting, const QString& key);
+
+    // Hostile answers (the template's Override): kind "reply" (a: signature, b: a Python
+    // literal), "error" (a: name, b: message), "silent", "paths" or "keys" (a: how many).
+    bool override(const QString& method, const QString& path, const QString& kind,
+                  const QString& a = QString(), const QString& b = QString());
+    bool clearOverrides();
+    // Like hold(), for the calls on one object only; release() answers them.
+    bool holdPath(const QString& path);
+    uint calls(const QString& method, const QString& path);
+    // count StateChanged signals of the active connection, then the final state; answered
+    // once all are sent.
+    QDBusPendingCall floodAsync(const QString& active, uint count, uint state);
+    bool emitRaw(const QString& path, const QString& interface, const QString& member,
+                 const QString& signature, const QString& literal);
 
     QString errorString() const;
 

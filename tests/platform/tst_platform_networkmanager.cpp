@@ -125,14 +125,16 @@ bool tst_NetworkManagerSiblings::startMock(const QJsonArray& connections, const 
     return false;
 }
 
-// The first snapshot usually arrives within the start's own wait; on a loaded machine it may
-// come later, and the tests are about what the siblings answer from it.
+// The first whole answer usually arrives within the start's own wait; on a loaded machine it
+// may come later, and the tests are about what the siblings answer from it.
 bool tst_NetworkManagerSiblings::startSiblings()
 {
     m_set.reset(new SiblingSet(m_container.get(), SiblingSet::System));
     NetworkManagerSiblings* system = m_set->system();
-    return system
-        && QTest::qWaitFor([system] { return system->snapshot().serial > 0; }, kWaitMs);
+    return system && QTest::qWaitFor([system] {
+               const NmSnapshot& now = system->snapshot();
+               return now.serial > 0 && now.service != NmSnapshot::Unknown && now.unread == 0;
+           }, kWaitMs);
 }
 
 INetConnectSetting* tst_NetworkManagerSiblings::netConnect() const
@@ -276,6 +278,9 @@ void tst_NetworkManagerSiblings::setDefault_data()
                                   << 0;
     QTest::newRow("name differing in case only")
         << twoAuto << QStringLiteral("a") << int(NmUnknownProfile) << -1 << 0;
+    QTest::newRow("the highest other at 998: the ceiling itself")
+        << QJsonArray{M::profile(QStringLiteral("A"), 0), M::profile(QStringLiteral("B"), 998)}
+        << QStringLiteral("A") << int(NmOk) << 0 << 999;
     QTest::newRow("no priority left above the highest")
         << QJsonArray{M::profile(QStringLiteral("A"), 0), M::profile(QStringLiteral("B"), 999)}
         << QStringLiteral("A") << int(NmPriorityExhausted) << -1 << 0;
@@ -532,11 +537,19 @@ void tst_NetworkManagerSiblings::serviceAbsentThenBack()
     QTRY_VERIFY(notifications.contains(QVariantList{int(NTF_PROFILES_UPDATED)}));
     QTRY_VERIFY(notifications.contains(QVariantList{int(NTF_CONNECTION_STATE_CHANGED)}));
 
+    // Away: the last answer stays shown, marked as such, and a change is refused with that
+    // reason instead of being dropped.
     QVERIFY(m_mock->stop());
     QTRY_VERIFY(m_set->status().contains(QLatin1String("not running")));
-    QCOMPARE(profiles(&result), QStringList());
-    QCOMPARE(result, int(NmNotRunning));
-    QVERIFY(!dialup()->IsDialupActive());
+    QVERIFY2(m_set->status().contains(QLatin1String("last answer")), qPrintable(m_set->status()));
+    QCOMPARE(profiles(&result), QStringList{QStringLiteral("Mobile")});
+    QCOMPARE(result, 0);
+    QCOMPARE(currentDefault(), QStringLiteral("Mobile"));
+    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
+    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Mobile")), int(NmNotRunning));
+    QCOMPARE(problems.count(), 1);
+    QVERIFY2(problems.at(0).at(0).toString().contains(QLatin1String("not running")),
+             qPrintable(problems.at(0).at(0).toString()));
 
     // Restarted with other connections: the new ones, nothing of the old.
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Roaming"))}));
@@ -579,8 +592,10 @@ void tst_NetworkManagerSiblings::stalledServiceAnswersFromLastKnown()
     QVERIFY(problems.count() == 1
             && problems.at(0).at(0).toString().contains(QLatin1String("did not answer")));
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_set->status().contains(QLatin1String("did not answer within 2 s")),
-                             kWaitMs);
+    // The connection's reading timed out: either the whole list or that connection is old.
+    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(QLatin1String("did not answer within 2 s"))
+                                  || m_set->status().contains(QLatin1String("incomplete")),
+                              qPrintable(m_set->status()), kWaitMs);
     int result = -1;
     QCOMPARE(profiles(&result), QStringList{QStringLiteral("Known")});
     QCOMPARE(result, 0);
@@ -588,7 +603,7 @@ void tst_NetworkManagerSiblings::stalledServiceAnswersFromLastKnown()
 
     QVERIFY(m_mock->release());
     QTRY_COMPARE_WITH_TIMEOUT(profiles(), QStringList{QStringLiteral("Renamed")}, kWaitMs);
-    QCOMPARE(m_set->status(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_set->status(), QString(), kWaitMs);
 }
 
 QTEST_MAIN(tst_NetworkManagerSiblings)

@@ -55,6 +55,66 @@
         <translation>Änderungen speichern, der Dialog bleibt offen; aktiv, wenn etwas vom zuletzt Gespeicherten abweicht</translation>
     </message>
     <message>
+        <source>NetworkManager is not running; &quot;%1&quot; was not changed.</source>
+        <translation>NetworkManager läuft nicht; „%1“ wurde nicht geändert.</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer in time for every connection; &quot;%1&quot; was not changed.</source>
+        <translation>NetworkManager hat nicht rechtzeitig für jede Verbindung geantwortet; „%1“ wurde nicht geändert.</translation>
+    </message>
+    <message>
+        <source>NetworkManager answered in an unexpected form about &quot;%1&quot; (%2); it was not changed.</source>
+        <translation>NetworkManager hat zu „%1“ in unerwarteter Form geantwortet (%2); es wurde nicht geändert.</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; the change may still take effect.</source>
+        <translation>NetworkManager hat zu „%1“ nicht innerhalb von 2 s geantwortet; die Änderung kann trotzdem noch wirksam werden.</translation>
+    </message>
+    <message>
+        <source>NetworkManager refused to make &quot;%1&quot; the default: %2</source>
+        <translation>NetworkManager hat abgelehnt, „%1“ zum Standard zu machen: %2</translation>
+    </message>
+    <message>
+        <source>NetworkManager refused to change the IP type of &quot;%1&quot;: %2</source>
+        <translation>NetworkManager hat abgelehnt, den IP-Typ von „%1“ zu ändern: %2</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s; the change may still take effect.</source>
+        <translation>NetworkManager hat nicht innerhalb von 2 s geantwortet; die Änderung kann trotzdem noch wirksam werden.</translation>
+    </message>
+    <message>
+        <source>NetworkManager is not running; the profiles and the connection state shown are its last answer, and no change can be made until it returns.</source>
+        <translation>NetworkManager läuft nicht; die angezeigten Profile und der Verbindungszustand sind seine letzte Antwort, und bis er zurück ist, kann nichts geändert werden.</translation>
+    </message>
+    <message>
+        <source>NetworkManager has answered for %1 of %2 connections so far; the profile list is incomplete.</source>
+        <translation>NetworkManager hat bisher für %1 von %2 Verbindungen geantwortet; die Profilliste ist unvollständig.</translation>
+    </message>
+    <message>
+        <source>NetworkManager answered in an unexpected form; that part is left out: %1</source>
+        <translation>NetworkManager hat in unerwarteter Form geantwortet; dieser Teil wird weggelassen: %1</translation>
+    </message>
+    <message>
+        <source>NetworkManager could not give a connection; it is left out: %1</source>
+        <translation>NetworkManager konnte eine Verbindung nicht liefern; sie wird weggelassen: %1</translation>
+    </message>
+    <message>
+        <source>NetworkManager sent more than the limits allow; that part is left out: %1</source>
+        <translation>NetworkManager hat mehr gesendet, als die Grenzen erlauben; dieser Teil wird weggelassen: %1</translation>
+    </message>
+    <message>
+        <source>NetworkManager lists more than %1 connections; the rest are left out.</source>
+        <translation>NetworkManager führt mehr als %1 Verbindungen; der Rest wird weggelassen.</translation>
+    </message>
+    <message>
+        <source>NetworkManager lists more than %1 active connections; the rest are left out.</source>
+        <translation>NetworkManager führt mehr als %1 aktive Verbindungen; der Rest wird weggelassen.</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
+        <translation>NetworkManager hat zu „%1“ nicht innerhalb von 2 s geantwortet; es wurde nicht geändert.</translation>
+    </message>
+    <message>
         <source>Discard the changes since the last save and close the dialog (Escape)</source>
         <translation>Änderungen seit dem letzten Speichern verwerfen und den Dialog schließen (Esc)</translation>
     </message>

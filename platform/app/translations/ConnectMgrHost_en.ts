@@ -55,6 +55,66 @@
         <translation>Save the changes and keep the dialog open; enabled when something differs from the last save</translation>
     </message>
     <message>
+        <source>NetworkManager is not running; &quot;%1&quot; was not changed.</source>
+        <translation>NetworkManager is not running; &quot;%1&quot; was not changed.</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer in time for every connection; &quot;%1&quot; was not changed.</source>
+        <translation>NetworkManager did not answer in time for every connection; &quot;%1&quot; was not changed.</translation>
+    </message>
+    <message>
+        <source>NetworkManager answered in an unexpected form about &quot;%1&quot; (%2); it was not changed.</source>
+        <translation>NetworkManager answered in an unexpected form about &quot;%1&quot; (%2); it was not changed.</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; the change may still take effect.</source>
+        <translation>NetworkManager did not answer within 2 s about &quot;%1&quot;; the change may still take effect.</translation>
+    </message>
+    <message>
+        <source>NetworkManager refused to make &quot;%1&quot; the default: %2</source>
+        <translation>NetworkManager refused to make &quot;%1&quot; the default: %2</translation>
+    </message>
+    <message>
+        <source>NetworkManager refused to change the IP type of &quot;%1&quot;: %2</source>
+        <translation>NetworkManager refused to change the IP type of &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s; the change may still take effect.</source>
+        <translation>NetworkManager did not answer within 2 s; the change may still take effect.</translation>
+    </message>
+    <message>
+        <source>NetworkManager is not running; the profiles and the connection state shown are its last answer, and no change can be made until it returns.</source>
+        <translation>NetworkManager is not running; the profiles and the connection state shown are its last answer, and no change can be made until it returns.</translation>
+    </message>
+    <message>
+        <source>NetworkManager has answered for %1 of %2 connections so far; the profile list is incomplete.</source>
+        <translation>NetworkManager has answered for %1 of %2 connections so far; the profile list is incomplete.</translation>
+    </message>
+    <message>
+        <source>NetworkManager answered in an unexpected form; that part is left out: %1</source>
+        <translation>NetworkManager answered in an unexpected form; that part is left out: %1</translation>
+    </message>
+    <message>
+        <source>NetworkManager could not give a connection; it is left out: %1</source>
+        <translation>NetworkManager could not give a connection; it is left out: %1</translation>
+    </message>
+    <message>
+        <source>NetworkManager sent more than the limits allow; that part is left out: %1</source>
+        <translation>NetworkManager sent more than the limits allow; that part is left out: %1</translation>
+    </message>
+    <message>
+        <source>NetworkManager lists more than %1 connections; the rest are left out.</source>
+        <translation>NetworkManager lists more than %1 connections; the rest are left out.</translation>
+    </message>
+    <message>
+        <source>NetworkManager lists more than %1 active connections; the rest are left out.</source>
+        <translation>NetworkManager lists more than %1 active connections; the rest are left out.</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
+        <translation>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</translation>
+    </message>
+    <message>
         <source>Discard the changes since the last save and close the dialog (Escape)</source>
         <translation>Discard the changes since the last save and close the dialog (Escape)</translation>
     </message>

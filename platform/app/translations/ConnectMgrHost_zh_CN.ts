@@ -55,6 +55,66 @@
         <translation>保存更改，对话框保持打开；有与上次保存不同的内容时可用</translation>
     </message>
     <message>
+        <source>NetworkManager is not running; &quot;%1&quot; was not changed.</source>
+        <translation>NetworkManager 未运行；“%1”未被更改。</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer in time for every connection; &quot;%1&quot; was not changed.</source>
+        <translation>NetworkManager 未及时对每个连接作出应答；“%1”未被更改。</translation>
+    </message>
+    <message>
+        <source>NetworkManager answered in an unexpected form about &quot;%1&quot; (%2); it was not changed.</source>
+        <translation>NetworkManager 对“%1”的应答格式异常（%2）；它未被更改。</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; the change may still take effect.</source>
+        <translation>NetworkManager 在 2 秒内未就“%1”作出应答；该更改仍可能生效。</translation>
+    </message>
+    <message>
+        <source>NetworkManager refused to make &quot;%1&quot; the default: %2</source>
+        <translation>NetworkManager 拒绝将“%1”设为默认：%2</translation>
+    </message>
+    <message>
+        <source>NetworkManager refused to change the IP type of &quot;%1&quot;: %2</source>
+        <translation>NetworkManager 拒绝更改“%1”的 IP 类型：%2</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s; the change may still take effect.</source>
+        <translation>NetworkManager 在 2 秒内未作出应答；该更改仍可能生效。</translation>
+    </message>
+    <message>
+        <source>NetworkManager is not running; the profiles and the connection state shown are its last answer, and no change can be made until it returns.</source>
+        <translation>NetworkManager 未运行；显示的配置文件和连接状态是它的最后一次应答，在它恢复之前无法进行任何更改。</translation>
+    </message>
+    <message>
+        <source>NetworkManager has answered for %1 of %2 connections so far; the profile list is incomplete.</source>
+        <translation>NetworkManager 目前已对 %2 个连接中的 %1 个作出应答；配置文件列表不完整。</translation>
+    </message>
+    <message>
+        <source>NetworkManager answered in an unexpected form; that part is left out: %1</source>
+        <translation>NetworkManager 的应答格式异常；该部分已略去：%1</translation>
+    </message>
+    <message>
+        <source>NetworkManager could not give a connection; it is left out: %1</source>
+        <translation>NetworkManager 无法提供某个连接；该连接已略去：%1</translation>
+    </message>
+    <message>
+        <source>NetworkManager sent more than the limits allow; that part is left out: %1</source>
+        <translation>NetworkManager 发送的内容超出限制；该部分已略去：%1</translation>
+    </message>
+    <message>
+        <source>NetworkManager lists more than %1 connections; the rest are left out.</source>
+        <translation>NetworkManager 列出的连接超过 %1 个；其余的已略去。</translation>
+    </message>
+    <message>
+        <source>NetworkManager lists more than %1 active connections; the rest are left out.</source>
+        <translation>NetworkManager 列出的活动连接超过 %1 个；其余的已略去。</translation>
+    </message>
+    <message>
+        <source>NetworkManager did not answer within 2 s about &quot;%1&quot;; it was not changed.</source>
+        <translation>NetworkManager 在 2 秒内未就“%1”作出应答；它未被更改。</translation>
+    </message>
+    <message>
         <source>Discard the changes since the last save and close the dialog (Escape)</source>
         <translation>放弃上次保存以来的更改并关闭对话框（Esc 键）</translation>
     </message>

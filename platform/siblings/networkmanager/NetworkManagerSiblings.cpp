@@ -6,6 +6,7 @@
 #include "CommonUtils.h"
 #include "NmNames.h"
 #include "NmResult.h"
+#include "NmText.h"
 #include "NmWorker.h"
 #include "NotifyCodes.h"
 
@@ -75,9 +76,10 @@ const NmSnapshot& NetworkManagerSiblings::snapshot() const
 
 int NetworkManagerSiblings::readResult() const
 {
+    if (m_snapshot.readable())
+        return NmOk;
     switch (m_snapshot.service) {
     case NmSnapshot::Running:
-        return NmOk;
     case NmSnapshot::Unknown:
         return NmNoAnswer;
     case NmSnapshot::Denied:
@@ -88,9 +90,10 @@ int NetworkManagerSiblings::readResult() const
     return NmNotRunning;
 }
 
+// Made anew each time, in the language of the moment.
 QString NetworkManagerSiblings::status() const
 {
-    return m_status;
+    return statusOf(m_snapshot);
 }
 
 QString NetworkManagerSiblings::lastProblem() const
@@ -148,8 +151,11 @@ int NetworkManagerSiblings::run(NmRequest::Kind kind, const QString& argument)
         m_exchange.submit(request);
         QMetaObject::invokeMethod(m_worker, "processRequests", Qt::QueuedConnection);
         if (!m_exchange.waitFor(request, NmNames::CallTimeoutMs, &result, &message))
-            message = QStringLiteral("NetworkManager did not answer within 2 s; the change may "
-                                     "still take effect.");
+            message = kind == NmRequest::SetDefault
+                          ? NmText::tr("NetworkManager did not answer within 2 s about \"%1\"; "
+                                       "the change may still take effect.").arg(argument)
+                          : NmText::tr("NetworkManager did not answer within 2 s; the change "
+                                       "may still take effect.");
         adopt(m_exchange.latest());
     }
     if (result != NmOk) {
@@ -179,6 +185,16 @@ void NetworkManagerSiblings::adopt(const NmSnapshot& snapshot)
 
 QString NetworkManagerSiblings::statusOf(const NmSnapshot& snapshot)
 {
+    QStringList lines;
+    lines << serviceLine(snapshot);
+    if (snapshot.service == NmSnapshot::Running || snapshot.answered)
+        lines << answerLines(snapshot);
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString NetworkManagerSiblings::serviceLine(const NmSnapshot& snapshot)
+{
     if (snapshot.stale) {
         return snapshot.service == NmSnapshot::Running
                    ? QStringLiteral("NetworkManager did not answer within 2 s; the profiles and "
@@ -197,6 +213,48 @@ QString NetworkManagerSiblings::statusOf(const NmSnapshot& snapshot)
     case NmSnapshot::Absent:
         break;
     }
+    if (snapshot.answered)
+        return NmText::tr("NetworkManager is not running; the profiles and the connection state "
+                          "shown are its last answer, and no change can be made until it "
+                          "returns.");
     return QStringLiteral("NetworkManager is not running: no mobile-broadband profiles can be "
                           "listed or made the default.");
+}
+
+namespace {
+
+// The first of what was left out, and how many there are.
+QString firstOf(const QStringList& items)
+{
+    return items.size() == 1 ? items.first()
+                             : QStringLiteral("%1 (and %2 more)").arg(items.first())
+                                   .arg(items.size() - 1);
+}
+
+} // namespace
+
+// What of the answer is left out, and why: one line each.
+QStringList NetworkManagerSiblings::answerLines(const NmSnapshot& snapshot)
+{
+    QStringList lines;
+    if (snapshot.service == NmSnapshot::Running && snapshot.unread > 0)
+        lines << NmText::tr("NetworkManager has answered for %1 of %2 connections so far; the "
+                            "profile list is incomplete.")
+                     .arg(snapshot.listed - snapshot.unread).arg(snapshot.listed);
+    if (!snapshot.unexpected.isEmpty())
+        lines << NmText::tr("NetworkManager answered in an unexpected form; that part is left "
+                            "out: %1").arg(firstOf(snapshot.unexpected));
+    if (!snapshot.unreadable.isEmpty())
+        lines << NmText::tr("NetworkManager could not give a connection; it is left out: %1")
+                     .arg(firstOf(snapshot.unreadable));
+    if (!snapshot.overLimit.isEmpty())
+        lines << NmText::tr("NetworkManager sent more than the limits allow; that part is left "
+                            "out: %1").arg(firstOf(snapshot.overLimit));
+    if (snapshot.moreConnections)
+        lines << NmText::tr("NetworkManager lists more than %1 connections; the rest are left "
+                            "out.").arg(NmNames::MaxConnections);
+    if (snapshot.moreActive)
+        lines << NmText::tr("NetworkManager lists more than %1 active connections; the rest are "
+                            "left out.").arg(NmNames::MaxActiveConnections);
+    return lines;
 }

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 class NmWorker;
@@ -57,6 +58,8 @@ private:
     int run(NmRequest::Kind kind, const QString& argument);
     void adopt(const NmSnapshot& snapshot);
     static QString statusOf(const NmSnapshot& snapshot);
+    static QString serviceLine(const NmSnapshot& snapshot);
+    static QStringList answerLines(const NmSnapshot& snapshot);
 
     NmExchange m_exchange;
     QThread m_thread;

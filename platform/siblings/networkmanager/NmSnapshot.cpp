@@ -74,11 +74,22 @@ int NmSnapshot::indexForId(const QString& id) const
     return -1;
 }
 
+bool NmSnapshot::readable() const
+{
+    return service == Running || (answered && service != Denied);
+}
+
+bool NmSnapshot::changeable() const
+{
+    return service == Running && !stale && unread == 0;
+}
+
 NmSnapshot::DefaultPlan NmSnapshot::planDefault(const QString& id) const
 {
     DefaultPlan plan;
-    // Priorities read before the service stopped answering may no longer be the ones it has.
-    if (stale) {
+    // Priorities read before the service stopped answering may no longer be the ones it has,
+    // and one not read yet may be above the one planned.
+    if (service == Running && (stale || unread > 0)) {
         plan.result = NmNoAnswer;
         return plan;
     }

@@ -29,10 +29,25 @@ public:
 
     Service service = Unknown;
     bool stale = false;           // the last refresh did not answer; the content is older
+    bool answered = false;        // the content is an answer of the service, maybe an old one
     quint64 serial = 0;           // grows with every snapshot the back end makes
     QString note;                 // the service's own words when it could not be read
     QList<NmProfile> profiles;
     QList<NmActiveConnection> active;
+    // How whole the content is: the connections listed (within the limit) and how many of
+    // them have not answered yet; what was left out, and why.
+    int listed = 0;
+    int unread = 0;
+    bool moreConnections = false;       // more listed than NmNames::MaxConnections
+    bool moreActive = false;            // more active than NmNames::MaxActiveConnections
+    QStringList unexpected;             // what answered in an unexpected form, and how
+    QStringList overLimit;              // what was beyond the limits
+    QStringList unreadable;             // connections whose reading the service refused
+
+    // Answers from this snapshot are the service's, possibly its last before it went away.
+    bool readable() const;
+    // Every listed connection answered, and the service is there to change them.
+    bool changeable() const;
 
     // The ids of the gsm connections in the order of the user's locale; equal ids keep
     // NetworkManager's order.

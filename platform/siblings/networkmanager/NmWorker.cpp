@@ -5,15 +5,14 @@
 
 #include "NmExchange.h"
 #include "NmNames.h"
+#include "NmReader.h"
 #include "NmResult.h"
+#include "NmText.h"
 
 #include <QAtomicInt>
-#include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMetaType>
-#include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
-#include <QDBusVariant>
 #include <QTimer>
 
 #include <new>
@@ -21,6 +20,9 @@
 namespace {
 
 const int kRetryAfterSlowMs = 1000;
+// While a reading takes long, what has answered is shown this often.
+const int kPublishEveryMs = 250;
+const int kPlanAttempts = 3;
 
 QString nextConnectionName()
 {
@@ -33,18 +35,14 @@ QString text(const char* latin1)
     return QString::fromLatin1(latin1);
 }
 
-QList<QDBusObjectPath> pathsIn(const QVariant& value)
-{
-    return qdbus_cast<QList<QDBusObjectPath>>(value);
-}
-
 QString noAnswerText()
 {
     return QStringLiteral("NetworkManager did not answer within 2 s");
 }
 
 // The bus signals the worker follows; the same table unsubscribes, so that no signal hook of
-// the connection is left naming the worker once it is gone.
+// the connection is left naming the worker once it is gone. The slots take no arguments or
+// the message itself, so that a signal of any form reaches them and none is read unchecked.
 struct Subscription
 {
     const char* path;   // nullptr: every object of the service
@@ -54,19 +52,20 @@ struct Subscription
 };
 
 const Subscription kSubscriptions[] = {
-    {NM_DBUS_PATH_SETTINGS, NM_DBUS_INTERFACE_SETTINGS, "NewConnection", SLOT(scheduleRefresh())},
+    {NM_DBUS_PATH_SETTINGS, NM_DBUS_INTERFACE_SETTINGS, "NewConnection", SLOT(listChanged())},
     {NM_DBUS_PATH_SETTINGS, NM_DBUS_INTERFACE_SETTINGS, "ConnectionRemoved",
-     SLOT(scheduleRefresh())},
-    {nullptr, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Updated", SLOT(scheduleRefresh())},
-    {nullptr, NM_DBUS_INTERFACE_ACTIVE_CONNECTION, "StateChanged", SLOT(scheduleRefresh())},
+     SLOT(listChanged())},
+    {nullptr, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Updated",
+     SLOT(connectionUpdated(QDBusMessage))},
+    {nullptr, NM_DBUS_INTERFACE_ACTIVE_CONNECTION, "StateChanged", SLOT(activityChanged())},
     {nullptr, NmNames::PropertiesInterface, "PropertiesChanged",
-     SLOT(propertiesChanged(QString,QVariantMap,QStringList))},
+     SLOT(propertiesChanged(QDBusMessage))},
 };
 
 // Why a change cannot be made from this snapshot.
 QString unavailableText(const NmSnapshot& snapshot)
 {
-    if (snapshot.stale || snapshot.service == NmSnapshot::Unknown)
+    if (snapshot.service == NmSnapshot::Running || snapshot.service == NmSnapshot::Unknown)
         return noAnswerText();
     if (snapshot.service == NmSnapshot::Denied)
         return QStringLiteral("NetworkManager refused to list the connections");
@@ -86,20 +85,23 @@ NmWorker::NmWorker(NmExchange* exchange, const QString& busAddress)
 void NmWorker::start()
 {
     qDBusRegisterMetaType<NmSettingsMap>();
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setSingleShot(true);
-    m_refreshTimer->setInterval(0);
-    connect(m_refreshTimer, &QTimer::timeout, this, &NmWorker::refresh);
+    m_stepTimer = new QTimer(this);
+    m_stepTimer->setSingleShot(true);
+    m_stepTimer->setInterval(0);
+    connect(m_stepTimer, &QTimer::timeout, this, &NmWorker::advance);
+    m_mergeTimer = new QTimer(this);
+    m_mergeTimer->setSingleShot(true);
+    connect(m_mergeTimer, &QTimer::timeout, this, &NmWorker::takeChanges);
     m_retryTimer = new QTimer(this);
     m_retryTimer->setSingleShot(true);
     m_retryTimer->setInterval(kRetryAfterSlowMs);
-    connect(m_retryTimer, &QTimer::timeout, this, &NmWorker::refresh);
+    connect(m_retryTimer, &QTimer::timeout, this, &NmWorker::retrySlow);
+    m_sincePublish.start();
 
     m_bus = QDBusConnection::connectToBus(m_busAddress, m_connectionName);
     if (!m_bus.isConnected()) {
-        NmSnapshot absent;
-        absent.service = NmSnapshot::Absent;
-        publish(absent);
+        m_service = NmSnapshot::Absent;
+        publish();
         return;
     }
     m_watcher = new QDBusServiceWatcher(text(NM_DBUS_SERVICE), m_bus,
@@ -107,15 +109,15 @@ void NmWorker::start()
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             &NmWorker::serviceOwnerChanged);
     subscribe();
-    refresh();
+    advance();
 }
 
 void NmWorker::stop()
 {
-    if (m_refreshTimer)
-        m_refreshTimer->stop();
-    if (m_retryTimer)
-        m_retryTimer->stop();
+    for (QTimer* timer : {m_stepTimer, m_mergeTimer, m_retryTimer}) {
+        if (timer)
+            timer->stop();
+    }
     unsubscribe();
     delete m_watcher;
     m_watcher = nullptr;
@@ -123,12 +125,6 @@ void NmWorker::stop()
     // and walks its signal hooks again there, after this worker may be gone. None may be left.
     QDBusConnection::disconnectFromBus(m_connectionName);
     m_bus = QDBusConnection(QString());
-}
-
-void NmWorker::scheduleRefresh()
-{
-    if (m_refreshTimer && !m_refreshTimer->isActive())
-        m_refreshTimer->start();
 }
 
 // No exception leaves the thread's event loop; a request that meets one gets a result.
@@ -146,46 +142,434 @@ void NmWorker::processRequests()
         }
         m_exchange->finish(request, result, message);
     }
+    resume();
 }
 
+// After a request, what it left unread or unanswered is read in the background as usual.
+void NmWorker::resume()
+{
+    if (!m_bus.isConnected() || m_service == NmSnapshot::Absent)
+        return;
+    if (anySlow() && m_retryTimer && !m_retryTimer->isActive())
+        m_retryTimer->start();
+    const bool dirty = m_listDirty || m_activeDirty || !nextToRead().isEmpty();
+    if (dirty && m_stepTimer && !m_stepTimer->isActive())
+        m_stepTimer->start();
+}
+
+// A new daemon may reuse the old one's paths for other connections: nothing of the old is
+// kept, but the last answer stays shown until the new one has been read.
 void NmWorker::serviceOwnerChanged(const QString& name, const QString& oldOwner,
                                    const QString& newOwner)
 {
     Q_UNUSED(name);
     Q_UNUSED(oldOwner);
-    if (!newOwner.isEmpty()) {
-        scheduleRefresh();
+    if (newOwner.isEmpty()) {
+        serviceGone(QString());
         return;
     }
-    NmSnapshot absent;
-    absent.service = NmSnapshot::Absent;
-    publish(absent);
+    forgetAll();
+    if (m_stepTimer && !m_stepTimer->isActive())
+        m_stepTimer->start();
+}
+
+void NmWorker::listChanged()
+{
+    m_pendingList = true;
+    noteChange();
+}
+
+void NmWorker::connectionUpdated(const QDBusMessage& message)
+{
+    if (message.path().size() > NmNames::MaxTextLength)
+        return;
+    if (m_pendingPaths.size() < NmNames::MaxConnections)
+        m_pendingPaths.insert(message.path());
+    else
+        m_pendingAll = true;
+    noteChange();
+}
+
+void NmWorker::activityChanged()
+{
+    m_pendingActive = true;
+    noteChange();
 }
 
 // NetworkManager announces many property changes; only these three change what the siblings
-// answer.
-void NmWorker::propertiesChanged(const QString& interface, const QVariantMap& changed,
-                                 const QStringList& invalidated)
+// answer. A signal of another form is not read.
+void NmWorker::propertiesChanged(const QDBusMessage& message)
 {
-    Q_UNUSED(invalidated);
-    const bool relevant =
-        (interface == QLatin1String(NM_DBUS_INTERFACE)
-         && changed.contains(QStringLiteral("ActiveConnections")))
-        || (interface == QLatin1String(NM_DBUS_INTERFACE_ACTIVE_CONNECTION)
-            && changed.contains(QStringLiteral("State")))
-        || (interface == QLatin1String(NM_DBUS_INTERFACE_SETTINGS)
-            && changed.contains(QStringLiteral("Connections")));
-    if (relevant)
-        scheduleRefresh();
+    if (message.signature() != QLatin1String("sa{sv}as") || message.arguments().size() != 3)
+        return;
+    const QString interface = message.arguments().at(0).toString();
+    const QVariantMap changed = qdbus_cast<QVariantMap>(message.arguments().at(1));
+    if (interface == QLatin1String(NM_DBUS_INTERFACE)
+        && changed.contains(QStringLiteral("ActiveConnections")))
+        m_pendingActive = true;
+    else if (interface == QLatin1String(NM_DBUS_INTERFACE_ACTIVE_CONNECTION)
+             && changed.contains(QStringLiteral("State")))
+        m_pendingActive = true;
+    else if (interface == QLatin1String(NM_DBUS_INTERFACE_SETTINGS)
+             && changed.contains(QStringLiteral("Connections")))
+        m_pendingList = true;
+    else
+        return;
+    noteChange();
 }
 
-void NmWorker::refresh()
+// Each signal pushes the reading back until the signals pause, but never further than
+// MergeAtMostMs from the first of the burst.
+void NmWorker::noteChange()
 {
-    try {
-        refreshNow();
-    } catch (const std::bad_alloc&) {
-        m_retryTimer->start();
+    if (!m_mergeTimer)
+        return;
+    if (!m_burst.isValid())
+        m_burst.start();
+    const qint64 left = NmNames::MergeAtMostMs - m_burst.elapsed();
+    m_mergeTimer->start(int(qBound(qint64(0), left, qint64(NmNames::QuietMs))));
+}
+
+void NmWorker::takeChanges()
+{
+    m_burst.invalidate();
+    absorbPending();
+    if (m_stepTimer && !m_stepTimer->isActive())
+        m_stepTimer->start();
+}
+
+void NmWorker::absorbPending()
+{
+    if (m_pendingList)
+        m_listDirty = true;
+    if (m_pendingActive)
+        m_activeDirty = true;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (m_pendingAll || m_pendingPaths.contains(it.key()))
+            it->dirty = true;
     }
+    m_pendingList = false;
+    m_pendingActive = false;
+    m_pendingAll = false;
+    m_pendingPaths.clear();
+}
+
+void NmWorker::forgetAll()
+{
+    m_service = NmSnapshot::Unknown;
+    m_stale = false;
+    m_note.clear();
+    m_listDirty = true;
+    m_activeDirty = true;
+    m_listSlow = false;
+    m_activeSlow = false;
+    m_listed.clear();
+    m_entries.clear();
+    m_active.clear();
+    m_moreConnections = false;
+    m_moreActive = false;
+    m_listProblem.clear();
+    m_activeProblem.clear();
+}
+
+// One call (or one group of calls for the active connections) at a time; what has answered is
+// shown now and then while the rest is read.
+void NmWorker::advance()
+{
+    if (!m_bus.isConnected())
+        return;
+    if (!m_inPass) {
+        m_inPass = true;
+        m_pass.start();
+    }
+    bool more = false;
+    try {
+        more = step();
+    } catch (const std::bad_alloc&) {
+        m_inPass = false;
+        m_retryTimer->start();
+        return;
+    }
+    if (m_service == NmSnapshot::Absent) {
+        m_inPass = false;
+        return;
+    }
+    if (more) {
+        m_stepTimer->start();
+        if (m_pass.elapsed() >= kPublishEveryMs && m_sincePublish.elapsed() >= kPublishEveryMs)
+            publish();
+        return;
+    }
+    m_inPass = false;
+    publish();
+    if (anySlow())
+        m_retryTimer->start();
+}
+
+void NmWorker::retrySlow()
+{
+    m_listSlow = false;
+    m_activeSlow = false;
+    for (Entry& entry : m_entries)
+        entry.slow = false;
+    if (!m_stepTimer->isActive())
+        m_stepTimer->start();
+}
+
+bool NmWorker::step()
+{
+    if (m_listDirty && !m_listSlow)
+        return readList();
+    const QString next = nextToRead();
+    if (!next.isEmpty())
+        return readEntry(next);
+    if (m_activeDirty && !m_activeSlow)
+        return readActive();
+    return false;
+}
+
+QString NmWorker::nextToRead() const
+{
+    for (const QString& path : m_listed) {
+        const Entry entry = m_entries.value(path);
+        if (!entry.slow && (entry.state == Entry::Unread || entry.dirty))
+            return path;
+    }
+    return QString();
+}
+
+bool NmWorker::anySlow() const
+{
+    if (m_listSlow || m_activeSlow)
+        return true;
+    for (const Entry& entry : m_entries) {
+        if (entry.slow)
+            return true;
+    }
+    return false;
+}
+
+bool NmWorker::readList()
+{
+    const QDBusMessage reply =
+        call(text(NM_DBUS_PATH_SETTINGS), NM_DBUS_INTERFACE_SETTINGS, "ListConnections");
+    switch (failureOf(reply)) {
+    case NoFailure:
+        break;
+    case Slow:
+        // The connections known stay shown, marked as the last answer; the rest goes on.
+        m_listSlow = true;
+        m_stale = true;
+        m_note = describe(reply);
+        return true;
+    case Gone:
+        serviceGone(describe(reply));
+        return false;
+    default:
+        forgetAll();
+        m_service = NmSnapshot::Denied;
+        m_note = describe(reply);
+        m_answered = false;
+        m_listDirty = false;
+        m_activeDirty = false;
+        return false;
+    }
+    QStringList paths;
+    QString detail;
+    const NmReader::Outcome outcome =
+        NmReader::paths(reply, NmNames::MaxConnections, &paths, &m_moreConnections, &detail);
+    m_service = NmSnapshot::Running;
+    m_answered = true;
+    m_stale = false;
+    m_note.clear();
+    m_listDirty = false;
+    m_listKind = outcome;
+    m_listProblem = outcome == NmReader::Read ? QString()
+                                              : QStringLiteral("ListConnections: %1").arg(detail);
+    if (outcome == NmReader::Unexpected)
+        paths.clear();
+    QHash<QString, Entry> kept;
+    QStringList listed;
+    for (const QString& path : paths) {
+        if (kept.contains(path))
+            continue;
+        kept.insert(path, m_entries.value(path));
+        listed.append(path);
+    }
+    m_entries.swap(kept);
+    m_listed = listed;
+    return true;
+}
+
+bool NmWorker::readEntry(const QString& path)
+{
+    const QDBusMessage reply = call(path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings");
+    Entry& entry = m_entries[path];
+    switch (failureOf(reply)) {
+    case NoFailure:
+        break;
+    case Slow:
+        entry.slow = true;
+        return true;
+    case Gone:
+        serviceGone(describe(reply));
+        return false;
+    case Skip:
+        // Removed between the listing and the reading.
+        m_entries.remove(path);
+        m_listed.removeAll(path);
+        return true;
+    default:
+        // InvalidConnection included: the daemon gives it for a connection it cannot give.
+        entry.state = Entry::Failed;
+        entry.dirty = false;
+        entry.kind = -1;
+        entry.problem = QStringLiteral("%1: %2").arg(path, describe(reply));
+        return true;
+    }
+    NmSettingsMap settings;
+    QString detail;
+    const NmReader::Outcome outcome = NmReader::settings(reply, &settings, &detail);
+    if (outcome != NmReader::Read) {
+        entry.state = Entry::Failed;
+        entry.dirty = false;
+        entry.slow = false;
+        entry.kind = outcome;
+        entry.problem = QStringLiteral("GetSettings of %1: %2").arg(path, detail);
+        return true;
+    }
+    setEntry(path, settings);
+    return true;
+}
+
+void NmWorker::setEntry(const QString& path, const NmSettingsMap& settings)
+{
+    Entry& entry = m_entries[path];
+    entry.state = Entry::Read;
+    entry.dirty = false;
+    entry.slow = false;
+    entry.problem.clear();
+    entry.kind = NmReader::Read;
+    entry.gsm = NmRules::typeOf(settings) == QLatin1String(NmNames::TypeGsm);
+    entry.profile = NmRules::profileFrom(path, settings);
+}
+
+bool NmWorker::readActive()
+{
+    const QDBusMessage reply =
+        call(text(NM_DBUS_PATH), NmNames::PropertiesInterface, "Get",
+             {text(NM_DBUS_INTERFACE), QStringLiteral("ActiveConnections")});
+    switch (failureOf(reply)) {
+    case NoFailure:
+        break;
+    case Slow:
+        m_activeSlow = true;
+        return true;
+    case Gone:
+        serviceGone(describe(reply));
+        return false;
+    default:
+        m_active.clear();
+        m_activeDirty = false;
+        return true;
+    }
+    QStringList paths;
+    QString detail;
+    m_activeKind = NmReader::pathsInVariant(reply, NmNames::MaxActiveConnections, &paths,
+                                            &m_moreActive, &detail);
+    m_activeProblem = m_activeKind == NmReader::Read
+                          ? QString()
+                          : QStringLiteral("ActiveConnections: %1").arg(detail);
+    if (m_activeKind == NmReader::Unexpected)
+        paths.clear();
+    QList<NmActiveConnection> active;
+    for (const QString& path : paths) {
+        const QDBusMessage properties = call(path, NmNames::PropertiesInterface, "GetAll",
+                                             {text(NM_DBUS_INTERFACE_ACTIVE_CONNECTION)});
+        const Failure failure = failureOf(properties);
+        if (failure == Slow) {
+            m_activeSlow = true;
+            return true;
+        }
+        if (failure == Gone) {
+            serviceGone(describe(properties));
+            return false;
+        }
+        if (failure != NoFailure)
+            continue;
+        NmActiveConnection connection;
+        connection.path = path;
+        const NmReader::Outcome outcome = NmReader::active(properties, &connection, &detail);
+        if (outcome != NmReader::Read) {
+            m_activeKind = outcome;
+            m_activeProblem = QStringLiteral("GetAll of %1: %2").arg(path, detail);
+            continue;
+        }
+        active.append(connection);
+    }
+    m_active = active;
+    m_activeDirty = false;
+    return true;
+}
+
+// What is known stays, marked as the last answer; nothing is asked until the service is back.
+void NmWorker::serviceGone(const QString& note)
+{
+    for (QTimer* timer : {m_stepTimer, m_retryTimer}) {
+        if (timer)
+            timer->stop();
+    }
+    m_inPass = false;
+    m_service = NmSnapshot::Absent;
+    m_stale = false;
+    m_note = note;
+    publish();
+}
+
+void NmWorker::publish()
+{
+    NmSnapshot snapshot = current();
+    snapshot.serial = ++m_serial;
+    m_exchange->publish(snapshot);
+    m_sincePublish.restart();
+    emit published();
+}
+
+NmSnapshot NmWorker::current() const
+{
+    NmSnapshot snapshot;
+    snapshot.service = m_service;
+    snapshot.stale = m_stale;
+    snapshot.answered = m_answered;
+    snapshot.note = m_note;
+    snapshot.listed = m_listed.size();
+    snapshot.moreConnections = m_moreConnections;
+    snapshot.moreActive = m_moreActive;
+    snapshot.active = m_active;
+    const auto note = [&snapshot](int kind, const QString& problem) {
+        if (problem.isEmpty())
+            return;
+        if (kind == NmReader::Unexpected)
+            snapshot.unexpected << problem;
+        else if (kind == NmReader::OverLimit)
+            snapshot.overLimit << problem;
+        else
+            snapshot.unreadable << problem;
+    };
+    note(m_listKind, m_listProblem);
+    note(m_activeKind, m_activeProblem);
+    for (const QString& path : m_listed) {
+        const Entry entry = m_entries.value(path);
+        if (entry.state == Entry::Failed) {
+            note(entry.kind, entry.problem);
+            continue;
+        }
+        if (entry.state == Entry::Unread || entry.slow)
+            ++snapshot.unread;
+        if (entry.state == Entry::Read && entry.gsm)
+            snapshot.profiles.append(entry.profile);
+    }
+    return snapshot;
 }
 
 void NmWorker::subscribe()
@@ -241,155 +625,87 @@ NmWorker::Failure NmWorker::failureOf(const QDBusMessage& reply)
     }
     if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return Gone;
-    // Removed between the listing and the reading.
-    if (reply.errorName().endsWith(QLatin1String(".InvalidConnection")))
-        return Skip;
     return Refused;
 }
 
+// The service's own words, kept and shown: no longer than any other text from the bus.
 QString NmWorker::describe(const QDBusMessage& reply)
 {
-    return QStringLiteral("%1 (%2)").arg(reply.errorMessage(), reply.errorName());
+    const auto bounded = [](const QString& text) {
+        return text.size() <= NmNames::MaxTextLength
+                   ? text
+                   : text.left(NmNames::MaxTextLength) + QStringLiteral("...");
+    };
+    return QStringLiteral("%1 (%2)").arg(bounded(reply.errorMessage()),
+                                         bounded(reply.errorName()));
 }
 
-bool NmWorker::readProfiles(QList<NmProfile>* profiles, QDBusMessage* failed)
+// Signals not yet taken over and connections not yet read are read now, so that a change is
+// planned from what the service has. False when it could not all be read.
+bool NmWorker::catchUp()
 {
-    const QDBusMessage reply =
-        call(text(NM_DBUS_PATH_SETTINGS), NM_DBUS_INTERFACE_SETTINGS, "ListConnections");
-    if (failureOf(reply) != NoFailure) {
-        *failed = reply;
+    m_burst.invalidate();
+    if (m_mergeTimer)
+        m_mergeTimer->stop();
+    absorbPending();
+    if (m_listDirty && !readList())
         return false;
-    }
-    for (const QDBusObjectPath& path : pathsIn(reply.arguments().value(0))) {
-        NmSettingsMap settings;
-        if (!readSettings(path.path(), &settings, failed)) {
-            if (failureOf(*failed) == Skip)
-                continue;
+    for (QString next = nextToRead(); !next.isEmpty(); next = nextToRead()) {
+        if (!readEntry(next))
             return false;
-        }
-        if (NmRules::typeOf(settings) == QLatin1String(NmNames::TypeGsm))
-            profiles->append(NmRules::profileFrom(path.path(), settings));
     }
-    return true;
-}
-
-bool NmWorker::readActive(QList<NmActiveConnection>* active, QDBusMessage* failed)
-{
-    const QDBusMessage reply =
-        call(text(NM_DBUS_PATH), NmNames::PropertiesInterface, "Get",
-             {text(NM_DBUS_INTERFACE), QStringLiteral("ActiveConnections")});
-    if (failureOf(reply) != NoFailure) {
-        *failed = reply;
-        return false;
-    }
-    const QVariant paths = qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant();
-    for (const QDBusObjectPath& path : pathsIn(paths)) {
-        const QDBusMessage properties = call(path.path(), NmNames::PropertiesInterface, "GetAll",
-                                             {text(NM_DBUS_INTERFACE_ACTIVE_CONNECTION)});
-        const Failure failure = failureOf(properties);
-        if (failure == Skip)
-            continue;
-        if (failure != NoFailure) {
-            *failed = properties;
-            return false;
-        }
-        const QVariantMap values = qdbus_cast<QVariantMap>(properties.arguments().value(0));
-        NmActiveConnection connection;
-        connection.path = path.path();
-        connection.type = values.value(QStringLiteral("Type")).toString();
-        connection.state = values.value(QStringLiteral("State")).toUInt();
-        connection.connectionPath =
-            qvariant_cast<QDBusObjectPath>(values.value(QStringLiteral("Connection"))).path();
-        connection.id = values.value(QStringLiteral("Id")).toString();
-        active->append(connection);
-    }
-    return true;
-}
-
-bool NmWorker::readSettings(const QString& path, NmSettingsMap* settings, QDBusMessage* failed)
-{
-    const QDBusMessage reply = call(path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings");
-    if (failureOf(reply) != NoFailure) {
-        *failed = reply;
-        return false;
-    }
-    *settings = qdbus_cast<NmSettingsMap>(reply.arguments().value(0));
-    return true;
-}
-
-bool NmWorker::refreshNow()
-{
-    if (m_refreshTimer)
-        m_refreshTimer->stop();
-    if (!m_bus.isConnected())
-        return false;
-    NmSnapshot snapshot;
-    snapshot.service = NmSnapshot::Running;
-    QDBusMessage failed;
-    if (!readProfiles(&snapshot.profiles, &failed) || !readActive(&snapshot.active, &failed)) {
-        publishFailure(failed);
-        return false;
-    }
-    publish(snapshot);
-    return true;
-}
-
-void NmWorker::publish(NmSnapshot snapshot)
-{
-    snapshot.serial = m_snapshot.serial + 1;
-    m_snapshot = snapshot;
-    m_exchange->publish(snapshot);
-    emit published();
-}
-
-// A service that is slow keeps the last known content, marked stale, and is asked again soon;
-// one that is gone or refuses to be read leaves nothing to answer from.
-void NmWorker::publishFailure(const QDBusMessage& failed)
-{
-    const Failure failure = failureOf(failed);
-    if (failure == Slow) {
-        NmSnapshot stale = m_snapshot;
-        stale.stale = true;
-        stale.note = describe(failed);
-        publish(stale);
-        m_retryTimer->start();
-        return;
-    }
-    NmSnapshot empty;
-    empty.service = failure == Gone ? NmSnapshot::Absent : NmSnapshot::Denied;
-    empty.note = describe(failed);
-    publish(empty);
+    publish();
+    return current().changeable();
 }
 
 int NmWorker::setDefault(const QString& id, QString* message)
 {
-    refreshNow();
-    const NmSnapshot::DefaultPlan plan = m_snapshot.planDefault(id);
-    switch (plan.result) {
-    case NmOk:
-        break;
-    case NmUnknownProfile:
-        *message = QStringLiteral("NetworkManager has no mobile-broadband connection \"%1\"; "
-                                  "the default is unchanged.").arg(id);
-        return plan.result;
-    case NmPriorityExhausted:
-        *message = QStringLiteral("Another mobile-broadband connection already has the highest "
-                                  "autoconnect priority (%1); \"%2\" was not made the default.")
-                       .arg(NmNames::AutoconnectPriorityMax).arg(id);
-        return plan.result;
-    default:
-        *message = unavailableText(m_snapshot) + QStringLiteral("; the default profile could "
-                                                                "not be set.");
-        return plan.result;
+    catchUp();
+    for (int attempt = 0; attempt < kPlanAttempts; ++attempt) {
+        const NmSnapshot snapshot = current();
+        const NmSnapshot::DefaultPlan plan = snapshot.planDefault(id);
+        switch (plan.result) {
+        case NmOk:
+            break;
+        case NmUnknownProfile:
+            *message = QStringLiteral("NetworkManager has no mobile-broadband connection \"%1\"; "
+                                      "the default is unchanged.").arg(id);
+            return plan.result;
+        case NmPriorityExhausted:
+            *message = QStringLiteral("Another mobile-broadband connection already has the "
+                                      "highest autoconnect priority (%1); \"%2\" was not made "
+                                      "the default.")
+                           .arg(NmNames::AutoconnectPriorityMax).arg(id);
+            return plan.result;
+        case NmNotRunning:
+            *message = NmText::tr("NetworkManager is not running; \"%1\" was not changed.")
+                           .arg(id);
+            return plan.result;
+        case NmNoAnswer:
+            *message = NmText::tr("NetworkManager did not answer in time for every "
+                                  "connection; \"%1\" was not changed.").arg(id);
+            return plan.result;
+        default:
+            *message = unavailableText(snapshot) + QStringLiteral("; the default profile could "
+                                                                  "not be set.");
+            return plan.result;
+        }
+        const NmProfile target = snapshot.profiles.at(plan.index);
+        NmSettingsMap settings;
+        NmProfile fresh;
+        const int read = readFresh(target, true, &settings, &fresh, message);
+        if (read != NmOk)
+            return read;
+        // Changed since it was read: planned again from what it is now.
+        if (fresh != target)
+            continue;
+        if (!plan.needsUpdate)
+            return NmOk;
+        return update(target, NmRules::withDefault(settings, plan.priority), true, message);
     }
-    if (!plan.needsUpdate)
-        return NmOk;
-    const NmProfile target = m_snapshot.profiles.at(plan.index);
-    NmSettingsMap settings;
-    QDBusMessage failed;
-    if (!readSettings(target.path, &settings, &failed))
-        return answerFor(failed, target.id, message);
-    return update(target, NmRules::withDefault(settings, plan.priority), message);
+    *message = NmText::tr("NetworkManager did not answer in time for every connection; \"%1\" "
+                          "was not changed.").arg(id);
+    return NmNoAnswer;
 }
 
 int NmWorker::applyIpType(const QString& ipType, QString* message)
@@ -400,51 +716,95 @@ int NmWorker::applyIpType(const QString& ipType, QString* message)
                                   "connection was changed.").arg(ipType);
         return NmBadIpType;
     }
-    refreshNow();
-    if (m_snapshot.service != NmSnapshot::Running || m_snapshot.stale) {
-        *message = unavailableText(m_snapshot) + QStringLiteral("; the IP type was not applied.");
-        return m_snapshot.stale ? NmNoAnswer : NmNotRunning;
+    catchUp();
+    const NmSnapshot snapshot = current();
+    if (!snapshot.changeable()) {
+        *message = unavailableText(snapshot) + QStringLiteral("; the IP type was not applied.");
+        if (snapshot.service == NmSnapshot::Denied)
+            return NmRefused;
+        return snapshot.service == NmSnapshot::Absent ? NmNotRunning : NmNoAnswer;
     }
-    const int index = m_snapshot.defaultIndex();
+    const int index = snapshot.defaultIndex();
     if (index < 0) {
         *message = QStringLiteral("No mobile-broadband connection connects automatically; the "
                                   "IP type was not applied.");
         return NmNoDefault;
     }
-    const NmProfile target = m_snapshot.profiles.at(index);
+    const NmProfile target = snapshot.profiles.at(index);
     NmSettingsMap settings;
-    QDBusMessage failed;
-    if (!readSettings(target.path, &settings, &failed))
-        return answerFor(failed, target.id, message);
+    NmProfile fresh;
+    const int read = readFresh(target, false, &settings, &fresh, message);
+    if (read != NmOk)
+        return read;
     if (NmRules::hasIpMethods(settings, methods))
         return NmOk;
-    return update(target, NmRules::withIpMethods(settings, methods), message);
+    return update(fresh, NmRules::withIpMethods(settings, methods), false, message);
 }
 
-int NmWorker::update(const NmProfile& profile, const NmSettingsMap& settings, QString* message)
+// The settings a change is made from are read at that moment: the change sends them back
+// whole, and the page is then shown what NetworkManager really has.
+int NmWorker::readFresh(const NmProfile& target, bool makesDefault, NmSettingsMap* settings,
+                        NmProfile* fresh, QString* message)
 {
-    const QDBusMessage reply = call(profile.path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Update",
-                                    {QVariant::fromValue(settings)});
+    const QDBusMessage reply =
+        call(target.path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "GetSettings");
+    if (failureOf(reply) == Slow) {
+        m_pendingPaths.insert(target.path);
+        noteChange();
+        *message = NmText::tr("NetworkManager did not answer within 2 s about \"%1\"; it was "
+                              "not changed.").arg(target.id);
+        return NmNoAnswer;
+    }
     if (failureOf(reply) != NoFailure)
-        return answerFor(reply, profile.id, message);
-    refreshNow();
+        return refusal(reply, target.id, makesDefault, message);
+    QString detail;
+    if (NmReader::settings(reply, settings, &detail) != NmReader::Read) {
+        *message = NmText::tr("NetworkManager answered in an unexpected form about \"%1\" "
+                              "(%2); it was not changed.").arg(target.id, detail);
+        return NmRefused;
+    }
+    setEntry(target.path, *settings);
+    *fresh = NmRules::profileFrom(target.path, *settings);
+    publish();
     return NmOk;
 }
 
-int NmWorker::answerFor(const QDBusMessage& failed, const QString& what, QString* message) const
+int NmWorker::update(const NmProfile& target, const NmSettingsMap& settings, bool makesDefault,
+                     QString* message)
+{
+    const QDBusMessage reply = call(target.path, NM_DBUS_INTERFACE_SETTINGS_CONNECTION, "Update",
+                                    {QVariant::fromValue(settings)});
+    if (failureOf(reply) != NoFailure) {
+        // It may still take effect: read again once the service answers.
+        if (failureOf(reply) == Slow) {
+            m_pendingPaths.insert(target.path);
+            noteChange();
+        }
+        return refusal(reply, target.id, makesDefault, message);
+    }
+    setEntry(target.path, settings);
+    publish();
+    return NmOk;
+}
+
+int NmWorker::refusal(const QDBusMessage& failed, const QString& id, bool makesDefault,
+                      QString* message)
 {
     switch (failureOf(failed)) {
     case Slow:
-        *message = noAnswerText() + QStringLiteral(" about \"%1\"; the change may still take "
-                                                   "effect.").arg(what);
+        *message = NmText::tr("NetworkManager did not answer within 2 s about \"%1\"; the "
+                              "change may still take effect.").arg(id);
         return NmNoAnswer;
     case Gone:
-        *message = QStringLiteral("NetworkManager is not running; \"%1\" was not changed.")
-                       .arg(what);
+        serviceGone(describe(failed));
+        *message = NmText::tr("NetworkManager is not running; \"%1\" was not changed.").arg(id);
         return NmNotRunning;
     default:
-        *message = QStringLiteral("NetworkManager refused to change \"%1\": %2")
-                       .arg(what, describe(failed));
+        *message = makesDefault
+                       ? NmText::tr("NetworkManager refused to make \"%1\" the default: %2")
+                             .arg(id, describe(failed))
+                       : NmText::tr("NetworkManager refused to change the IP type of \"%1\": %2")
+                             .arg(id, describe(failed));
         return NmRefused;
     }
 }

@@ -8,7 +8,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QVariantList>
 
 class NmExchange;
@@ -19,6 +22,11 @@ class QTimer;
 // NetworkManager's signals, reads its connections and active connections into snapshots, and
 // carries out the change requests of the user-interface thread. Every call gives up after
 // NmNames::CallTimeoutMs.
+//
+// Reading is done one call at a time, each from the event loop, so that requests and signals
+// are served in between; what answered is kept, and a connection that did not answer in time
+// is asked again later without the others being read again. Signals only mark what they
+// concern; a burst of them is merged into one reading (NmNames::QuietMs, MergeAtMostMs).
 class NmWorker final : public QObject
 {
     Q_OBJECT
@@ -30,7 +38,6 @@ public:
 public slots:
     void start();
     void stop();
-    void scheduleRefresh();
     void processRequests();
 
 signals:
@@ -40,12 +47,28 @@ signals:
 private slots:
     void serviceOwnerChanged(const QString& name, const QString& oldOwner,
                              const QString& newOwner);
-    void propertiesChanged(const QString& interface, const QVariantMap& changed,
-                           const QStringList& invalidated);
-    void refresh();
+    void listChanged();
+    void connectionUpdated(const QDBusMessage& message);
+    void activityChanged();
+    void propertiesChanged(const QDBusMessage& message);
+    void takeChanges();
+    void advance();
+    void retrySlow();
 
 private:
     enum Failure { NoFailure, Gone, Slow, Denied, Skip, Refused };
+
+    // What is known of one listed connection.
+    struct Entry {
+        enum State { Unread, Read, Failed };
+        State state = Unread;
+        bool dirty = false;          // changed since it was read
+        bool slow = false;           // did not answer in this pass
+        bool gsm = false;
+        NmProfile profile;
+        QString problem;             // why it is left out
+        int kind = 0;                // NmReader::Outcome, or -1 for a refusal
+    };
 
     void subscribe();
     void unsubscribe();
@@ -53,23 +76,67 @@ private:
                       const QVariantList& arguments = QVariantList());
     static Failure failureOf(const QDBusMessage& reply);
     static QString describe(const QDBusMessage& reply);
-    bool readProfiles(QList<NmProfile>* profiles, QDBusMessage* failed);
-    bool readActive(QList<NmActiveConnection>* active, QDBusMessage* failed);
-    bool readSettings(const QString& path, NmSettingsMap* settings, QDBusMessage* failed);
-    bool refreshNow();
-    void publish(NmSnapshot snapshot);
-    void publishFailure(const QDBusMessage& failed);
+
+    void resume();
+    void noteChange();
+    void forgetAll();
+    bool step();
+    bool readList();
+    bool readEntry(const QString& path);
+    bool readActive();
+    QString nextToRead() const;
+    bool anySlow() const;
+    void serviceGone(const QString& note);
+    void publish();
+    NmSnapshot current() const;
+
+    void absorbPending();
+    bool catchUp();
     int setDefault(const QString& id, QString* message);
     int applyIpType(const QString& ipType, QString* message);
-    int update(const NmProfile& profile, const NmSettingsMap& settings, QString* message);
-    int answerFor(const QDBusMessage& failed, const QString& what, QString* message) const;
+    int readFresh(const NmProfile& target, bool makesDefault, NmSettingsMap* settings,
+                  NmProfile* fresh, QString* message);
+    int update(const NmProfile& target, const NmSettingsMap& settings, bool makesDefault,
+               QString* message);
+    int refusal(const QDBusMessage& failed, const QString& id, bool makesDefault,
+                QString* message);
+    void setEntry(const QString& path, const NmSettingsMap& settings);
 
     NmExchange* m_exchange;
     QString m_busAddress;
     QString m_connectionName;
     QDBusConnection m_bus;
     QDBusServiceWatcher* m_watcher = nullptr;
-    QTimer* m_refreshTimer = nullptr;
+    QTimer* m_stepTimer = nullptr;
+    QTimer* m_mergeTimer = nullptr;
     QTimer* m_retryTimer = nullptr;
-    NmSnapshot m_snapshot;
+    QElapsedTimer m_burst;
+    QElapsedTimer m_sincePublish;
+
+    // The signals of a burst, taken over together.
+    bool m_pendingList = false;
+    bool m_pendingActive = false;
+    QSet<QString> m_pendingPaths;
+    bool m_pendingAll = false;
+
+    NmSnapshot::Service m_service = NmSnapshot::Unknown;
+    bool m_answered = false;
+    bool m_stale = false;
+    QString m_note;
+    bool m_listDirty = true;
+    bool m_listSlow = false;
+    bool m_activeDirty = true;
+    bool m_activeSlow = false;
+    QStringList m_listed;
+    bool m_moreConnections = false;
+    QString m_listProblem;
+    int m_listKind = 0;
+    QHash<QString, Entry> m_entries;
+    QList<NmActiveConnection> m_active;
+    bool m_moreActive = false;
+    QString m_activeProblem;
+    int m_activeKind = 0;
+    bool m_inPass = false;
+    QElapsedTimer m_pass;
+    quint64 m_serial = 0;
 };
