@@ -297,8 +297,6 @@ void tst_SystemNmHost::refusedSaveShownInStatusLine()
                                   || dialog->status().contains(said),
                               qPrintable(dialog->status()), kWaitMs);
     QCoreApplication::processEvents();
-    QEXPECT_FAIL("another connection at 999", "the save's handler clears the refusal of the "
-                 "default and says \"Saved\" (issue 20, a refused change is shown)", Continue);
     QVERIFY2(dialog->status().contains(said), qPrintable(dialog->status()));
     QCOMPARE(m_sandbox->networkManager.readKeyfile(fileName(0)), before);
     QCOMPARE(nmcli(m_written.at(0).uuid(), QStringLiteral("connection.autoconnect-priority")),

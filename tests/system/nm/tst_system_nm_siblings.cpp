@@ -501,11 +501,12 @@ void tst_SystemNmSiblings::stoppedAndStartedAgain()
     QCOMPARE(m_set->status(), QString());
 
     QVERIFY2(m_sandbox->stop(), qPrintable(m_sandbox->errorString()));
-    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(QLatin1String("not running")),
+    // The last answer stays, marked as such; a change is refused with the reason.
+    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(QLatin1String("last answer")),
                               qPrintable(m_set->status()), kWaitMs);
-    int result = 0;
-    QCOMPARE(profiles(&result), QStringList());
-    QCOMPARE(result, int(NmNotRunning));
+    int result = -1;
+    QCOMPARE(profiles(&result), QStringList{QStringLiteral("Mobile")});
+    QCOMPARE(result, 0);
     QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Mobile")), int(NmNotRunning));
 
     // Started again with one connection more, added to its folder meanwhile.
