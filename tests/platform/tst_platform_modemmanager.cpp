@@ -303,8 +303,9 @@ void TestModemManagerBackend::signalsBecomeEventsInOrder_data()
     QTest::newRow("disabled")
         << 8 << QStringList{"state 0 4 => 6016:3:1:7", "state 0 3 => 6016:3:1:7"};
     QTest::newRow("disabled to locked") << 3 << QStringList{"state 0 2 => 6016:1:1:7"};
-    QTest::newRow("locked again, then unlocked")
-        << 8 << QStringList{"state 0 2 => 6016:1:1:7", "state 0 3 => 6014:3:1:7"};
+    QTest::newRow("locked again, then PIN entered")
+        << 8 << QStringList{"state 0 2 => 6016:1:1:7", "pin 0 => 6016:1:1:7",
+                            "state 0 3 => 6014:3:1:7"};
     QTest::newRow("net port appears") << 8 << QStringList{"ports 0 wwan0:2,ttyUSB2:3 => 6016:3:2:7"};
     QTest::newRow("IP families change") << 8 << QStringList{"families 0 4 => 6016:3:1:4"};
     QTest::newRow("second modem added") << 8 << QStringList{"add 1 => 6011:3:1:7"};
