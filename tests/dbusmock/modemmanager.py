@@ -34,9 +34,9 @@ Control methods on org.freedesktop.DBus.Mock of the manager object:
   EmitStatePaced
 
 A modem exports the interfaces the daemon exports before its PIN: Modem, Firmware and Voice, a
-failed modem the Modem interface alone. Each modem also has the methods of the real modem that change it (Enable, Reset, Connect, ...);
-they do nothing but show up in the modem object's GetCalls(), so that a test can tell that a
-client only read.
+failed modem the Modem interface alone. Each modem also has the methods of the real modem that
+change it (Enable, Reset, Connect, ...); they do nothing but show up in the modem object's
+GetCalls(), so that a test can tell that a client only read.
 '''
 
 import dbus
@@ -58,7 +58,7 @@ VOICE_IFACE = 'org.freedesktop.ModemManager1.Modem.Voice'
 MODEM_3GPP_IFACE = 'org.freedesktop.ModemManager1.Modem.Modem3gpp'
 # Removed after the PIN, then added again with ProfileManager and Location.
 CHURNED_IFACES = [MODEM_3GPP_IFACE, VOICE_IFACE, FIRMWARE_IFACE]
-UNLOCKED_IFACES = CHURNED_IFACES + ['org.freedesktop.ModemManager1.Modem.Modem3gpp.ProfileManager',
+UNLOCKED_IFACES = CHURNED_IFACES + [MODEM_3GPP_IFACE + '.ProfileManager',
                                     'org.freedesktop.ModemManager1.Modem.Location']
 OBJECT_MANAGER_IFACE = 'org.freedesktop.DBus.ObjectManager'
 DENIED = 'org.freedesktop.DBus.Error.AccessDenied'

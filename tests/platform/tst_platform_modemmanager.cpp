@@ -421,8 +421,8 @@ void TestModemManagerBackend::serviceStartedLaterIsFound()
     QTRY_COMPARE_WITH_TIMEOUT(DevSrvSystem::snapshot().status, DevSrvSystem::NoService, kWaitMs);
     QCOMPARE(deliveryText(0), QStringLiteral("0:f:f:f"));
 
-    QVERIFY2(session.mock.startEmpty(parameters({modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)})),
-             qPrintable(session.mock.errorString()));
+    const QJsonArray modem{modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)};
+    QVERIFY2(session.mock.startEmpty(parameters(modem)), qPrintable(session.mock.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:0:f:f")}, kWaitMs);
     QVERIFY2(session.mock.exportModems(), qPrintable(session.mock.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(deliveries(), (QStringList{"6011:0:f:f", "6011:3:2:7"}), kWaitMs);
