@@ -300,8 +300,16 @@ void TestAppSystem::hostSaysWhatTheCardNeeds()
     QVERIFY(!fixture.probe().connectTypeShown());
     QVERIFY(!fixture.probe().ipTypeShown());
 
-    QVERIFY(system.mock.setLock(0, 1, 0));
-    QVERIFY(system.mock.setState(0, 8));
+    // Usable as the daemon makes it: a locked card by its PIN, a failed one only by a new card
+    // in its place.
+    if (state == 2) {
+        QVERIFY2(system.mock.unlock(0), qPrintable(system.mock.errorString()));
+    } else if (state == -1) {
+        QVERIFY(system.mock.removeModem(0));
+        QVERIFY(system.mock.addModem(1, 3, ModemManagerMock::ports({"wwan1:2"}), 7));
+    } else {
+        QVERIFY(system.mock.setState(0, 3));
+    }
     QTRY_VERIFY2_WITH_TIMEOUT(fixture.probe().connectTypeShown() && fixture.probe().ipTypeShown(),
                               qPrintable(fixture.probe().describe()), kWaitMs);
     QTRY_VERIFY2_WITH_TIMEOUT(!dialog->status().contains(said), qPrintable(dialog->status()),

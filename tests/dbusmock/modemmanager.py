@@ -9,7 +9,10 @@ control methods here emit the object-manager signals the real daemon sends, in i
 Parameters (JSON):
   "modems": [{"index": 0, "state": 8, "ports": [["wwan0", 2], ["ttyUSB2", 3]],
               "families": 7, "model": "...", "manufacturer": "..."}, ...]
-  (each modem may also give "lock": UnlockRequired and "failedReason": StateFailedReason)
+  (each modem may also give "lock": UnlockRequired and "failedReason": StateFailedReason;
+  a failed modem's reason is 2, SIM missing, unless given)
+  "exportLater": true -- the service comes up with no modems, as the daemon does when it starts;
+                    ExportModems then exports those of "modems"
   "deny": true   -- every call to the service is refused with AccessDenied, as the bus does for
                     a caller its policy does not allow
 
@@ -23,12 +26,17 @@ Control methods on org.freedesktop.DBus.Mock of the manager object:
   AddModemInterface(u index, s interface)     -- InterfacesAdded without the Modem interface
   EmitRawStateChanged(u index, i old, i new)  -- a StateChanged that leaves State as it is
   SetModemLock(u index, u lock, u failedReason)
+  ExportModems()                              -- the modems held back by "exportLater"
+  EnterPin(u index)                           -- PropertiesChanged(UnlockRequired), then 2 -> 1
+  ChurnInterfaces(u index)                    -- what follows the PIN: the modem's other
+                                                 interfaces removed, then added with more
   and those of a hostile service below: SetManagedObjectsReply, EmitRawSignal, EmitStateFlood,
   EmitStatePaced
 
-Each modem also has the methods of the real modem that change it (Enable, Reset, Connect, ...);
-they do nothing but show up in the modem object's GetCalls(), so that a test can tell that a
-client only read.
+A modem exports the interfaces the daemon exports before its PIN: Modem, Firmware and Voice, a
+failed modem the Modem interface alone. Each modem also has the methods of the real modem that
+change it (Enable, Reset, Connect, ...); they do nothing but show up in the modem object's
+GetCalls(), so that a test can tell that a client only read.
 '''
 
 import dbus
@@ -45,6 +53,13 @@ IS_OBJECT_MANAGER = True
 
 MODEM_IFACE = 'org.freedesktop.ModemManager1.Modem'
 SIMPLE_IFACE = 'org.freedesktop.ModemManager1.Modem.Simple'
+FIRMWARE_IFACE = 'org.freedesktop.ModemManager1.Modem.Firmware'
+VOICE_IFACE = 'org.freedesktop.ModemManager1.Modem.Voice'
+MODEM_3GPP_IFACE = 'org.freedesktop.ModemManager1.Modem.Modem3gpp'
+# Removed after the PIN, then added again with ProfileManager and Location.
+CHURNED_IFACES = [MODEM_3GPP_IFACE, VOICE_IFACE, FIRMWARE_IFACE]
+UNLOCKED_IFACES = CHURNED_IFACES + [MODEM_3GPP_IFACE + '.ProfileManager',
+                                    'org.freedesktop.ModemManager1.Modem.Location']
 OBJECT_MANAGER_IFACE = 'org.freedesktop.DBus.ObjectManager'
 DENIED = 'org.freedesktop.DBus.Error.AccessDenied'
 
@@ -99,7 +114,7 @@ def modem_properties(index, state, ports, families, model='Mock Modem', manufact
         'PrimaryPort': dbus.String(ports[0][0] if ports else ''),
         'Ports': ports_value(ports),
         'State': dbus.Int32(state),
-        'StateFailedReason': dbus.UInt32(0),
+        'StateFailedReason': dbus.UInt32(2 if int(state) == -1 else 0),
         'UnlockRequired': dbus.UInt32(2 if int(state) == 2 else 1),
         'SupportedIpFamilies': dbus.UInt32(families),
         'Sim': dbus.ObjectPath('/'),
@@ -126,10 +141,27 @@ def add_modem(mock, index, state, ports, families, model='Mock Modem', manufactu
     props = modem_properties(index, state, ports, families, model, manufacturer)
     mock.AddObject(path, MODEM_IFACE, props, MODEM_METHODS)
     modem = mockobject.objects[path]
-    modem.props.setdefault(SIMPLE_IFACE, {})
+    # Callable, so that a client's Connect shows in GetCalls, but not exported: the daemon
+    # exports Simple only later.
     modem.AddMethods(SIMPLE_IFACE, SIMPLE_METHODS)
-    emit_added(mock, path, {MODEM_IFACE: props, SIMPLE_IFACE: dbus.Dictionary({}, signature='sv')})
+    interfaces = {MODEM_IFACE: props}
+    if int(state) != -1:
+        for interface in (FIRMWARE_IFACE, VOICE_IFACE):
+            modem.props[interface] = {}
+            interfaces[interface] = dbus.Dictionary({}, signature='sv')
+    emit_added(mock, path, interfaces)
     return path
+
+
+def add_modem_of(mock, modem):
+    add_modem(mock, modem.get('index', 0), modem.get('state', 8),
+              modem.get('ports', [['ttyUSB0', 3]]), modem.get('families', 1),
+              modem.get('model', 'Mock Modem'), modem.get('manufacturer', 'Mock'))
+    if 'lock' in modem or 'failedReason' in modem:
+        props = mockobject.objects[modem_path(modem.get('index', 0))].props[MODEM_IFACE]
+        props['UnlockRequired'] = dbus.UInt32(modem.get('lock', props['UnlockRequired']))
+        props['StateFailedReason'] = dbus.UInt32(modem.get('failedReason',
+                                                           props['StateFailedReason']))
 
 
 def load(mock, parameters):
@@ -145,14 +177,16 @@ def load(mock, parameters):
                    ' name="' + DENIED + '")\n'
                    'ret = {dbus.ObjectPath(k): objects[k].props for k in objects.keys()'
                    ' if k.startswith("' + MAIN_OBJ + '/")}')
-    for modem in parameters.get('modems', []):
-        add_modem(mock, modem.get('index', 0), modem.get('state', 8),
-                  modem.get('ports', [['ttyUSB0', 3]]), modem.get('families', 1),
-                  modem.get('model', 'Mock Modem'), modem.get('manufacturer', 'Mock'))
-        if 'lock' in modem or 'failedReason' in modem:
-            props = mockobject.objects[modem_path(modem.get('index', 0))].props[MODEM_IFACE]
-            props['UnlockRequired'] = dbus.UInt32(modem.get('lock', props['UnlockRequired']))
-            props['StateFailedReason'] = dbus.UInt32(modem.get('failedReason', 0))
+    mock.held_back = list(parameters.get('modems', []))
+    if not parameters.get('exportLater', False):
+        ExportModems(mock)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='', out_signature='')
+def ExportModems(self):
+    held_back, self.held_back = self.held_back, []
+    for modem in held_back:
+        add_modem_of(self, modem)
 
 
 @dbus.service.method(MOCK_IFACE, in_signature='uia{sv}u', out_signature='o')
@@ -437,3 +471,29 @@ def SetModemLock(self, index, lock, failed_reason):
 def EmitStateProperty(self, index, state):
     '''PropertiesChanged(State) alone'''
     modem_object(index).UpdateProperties(MODEM_IFACE, {'State': dbus.Int32(state)})
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='u', out_signature='')
+def EnterPin(self, index):
+    '''The PIN taken: UnlockRequired first, then the state leaves locked for initializing'''
+    modem = modem_object(index)
+    modem.UpdateProperties(MODEM_IFACE, {'UnlockRequired': dbus.UInt32(1)})
+    SetModemState(self, index, 1, 0)
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='u', out_signature='')
+def ChurnInterfaces(self, index):
+    '''The modem's other interfaces removed and added again, more of them, as after the PIN'''
+    modem = modem_object(index)
+    path = modem_path(index)
+    removed = [interface for interface in CHURNED_IFACES if interface in modem.props]
+    for interface in removed:
+        del modem.props[interface]
+    if removed:
+        self.EmitSignal(OBJECT_MANAGER_IFACE, 'InterfacesRemoved', 'oas',
+                        [dbus.ObjectPath(path), dbus.Array(removed, signature='s')])
+    added = {}
+    for interface in UNLOCKED_IFACES:
+        modem.props[interface] = {}
+        added[interface] = dbus.Dictionary({}, signature='sv')
+    emit_added(self, path, added)

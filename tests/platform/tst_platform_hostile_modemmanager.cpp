@@ -413,9 +413,12 @@ void TestHostileModemManager::serviceLeavesDuringAFlood()
                               QStringLiteral("6011:f:f:f"), kWaitMs);
     QVERIFY(DevSrvSystem::snapshot().modems.empty());
 
+    // Back as the daemon comes back: no modem at first, the card a moment later.
     clearDeliveries();
-    QVERIFY(session.mock.start(modemsJson(2, QStringLiteral("ttyUSB0:3"), 1)));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:1:1:1")}, kWaitMs);
+    QVERIFY(session.mock.startEmpty(modemsJson(2, QStringLiteral("ttyUSB0:3"), 1)));
+    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:0:f:f")}, kWaitMs);
+    QVERIFY2(session.mock.exportModems(), qPrintable(session.mock.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), (QStringList{"6011:0:f:f", "6011:1:1:1"}), kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestHostileModemManager)

@@ -242,6 +242,8 @@ void TestModemManagerBackend::queriesFollowTheModem()
     QCOMPARE(deliveries(), QStringList{QStringLiteral("6011:") + answers});
     QCOMPARE(deliveryText(0), QStringLiteral("0:") + answers);
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, qint64(0));
+    // A failed card's reason, SIM missing, is kept for the host to tell.
+    QCOMPARE(DevSrvSystem::snapshot().modems.at(0).failedReason, state == -1 ? 2u : 0u);
 }
 
 void TestModemManagerBackend::unavailableServiceIsReported_data()
@@ -290,14 +292,20 @@ void TestModemManagerBackend::signalsBecomeEventsInOrder_data()
     // "<change> => <deliveries>": each delivery as the queries answer inside the callback;
     // the modem starts with one AT port and every IP family: mode 1, type 7.
     QTest::newRow("initialised") << 1 << QStringList{"state 0 3 => 6014:3:1:7"};
-    QTest::newRow("unlocked and registered") << 2 << QStringList{"state 0 8 => 6014:3:1:7"};
+    // The daemon's walk after the PIN: the interfaces other than Modem churn on the way.
+    QTest::newRow("PIN entered")
+        << 2 << QStringList{"pin 0 => 6016:1:1:7", "churn 0", "state 0 3 => 6014:3:1:7"};
     QTest::newRow("initialising fails") << 1 << QStringList{"state 0 -1 => 6016:1:1:7"};
     QTest::newRow("registered to connected") << 8 << QStringList{"state 0 11 => 6016:3:1:7"};
-    QTest::newRow("disabled and enabled")
-        << 6 << QStringList{"state 0 3 => 6016:3:1:7", "state 0 6 => 6016:3:1:7"};
+    QTest::newRow("enabled, registered at once")
+        << 3 << QStringList{"state 0 5 => 6016:3:1:7", "state 0 6 => 6016:3:1:7",
+                            "state 0 8 => 6016:3:1:7"};
+    QTest::newRow("disabled")
+        << 8 << QStringList{"state 0 4 => 6016:3:1:7", "state 0 3 => 6016:3:1:7"};
     QTest::newRow("disabled to locked") << 3 << QStringList{"state 0 2 => 6016:1:1:7"};
-    QTest::newRow("locked again, then unlocked")
-        << 8 << QStringList{"state 0 2 => 6016:1:1:7", "state 0 3 => 6014:3:1:7"};
+    QTest::newRow("locked again, then PIN entered")
+        << 8 << QStringList{"state 0 2 => 6016:1:1:7", "pin 0 => 6016:1:1:7",
+                            "state 0 3 => 6014:3:1:7"};
     QTest::newRow("net port appears") << 8 << QStringList{"ports 0 wwan0:2,ttyUSB2:3 => 6016:3:2:7"};
     QTest::newRow("IP families change") << 8 << QStringList{"families 0 4 => 6016:3:1:4"};
     QTest::newRow("second modem added") << 8 << QStringList{"add 1 => 6011:3:1:7"};
@@ -370,6 +378,10 @@ bool TestModemManagerBackend::runStep(Session& session, const QString& step)
         return mock.removeModem(index);
     if (verb == QLatin1String("iface"))
         return mock.addInterface(index, kModem3gpp);
+    if (verb == QLatin1String("pin"))
+        return mock.enterPin(index);
+    if (verb == QLatin1String("churn"))
+        return mock.churnInterfaces(index);
     return false;
 }
 
@@ -383,16 +395,21 @@ void TestModemManagerBackend::serviceLeavesAndComesBack()
     QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:f:f:f")}, kWaitMs);
     QCOMPARE(DevSrvSystem::snapshot().status, DevSrvSystem::NoService);
 
+    // As the daemon: back with no modem, its card exported later, numbered from 0 again; the
+    // new modem 0 owes nothing to the old one.
     clearDeliveries();
-    const QJsonArray other{modemJson(3, 1, {QStringLiteral("ttyACM0:3")}, 1)};
-    QVERIFY2(session.mock.start(parameters(other)), qPrintable(session.mock.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:1:1:1")}, kWaitMs);
+    const QJsonArray other{modemJson(0, 1, {QStringLiteral("ttyACM0:3")}, 1)};
+    QVERIFY2(session.mock.startEmpty(parameters(other)), qPrintable(session.mock.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:0:f:f")}, kWaitMs);
     QCOMPARE(DevSrvSystem::snapshot().status, DevSrvSystem::Ready);
-    QCOMPARE(DevSrvSystem::snapshot().chosenIndex, qint64(3));
+    QVERIFY(DevSrvSystem::snapshot().modems.empty());
+    QVERIFY2(session.mock.exportModems(), qPrintable(session.mock.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), (QStringList{"6011:0:f:f", "6011:1:1:1"}), kWaitMs);
+    QCOMPARE(DevSrvSystem::snapshot().chosenIndex, qint64(0));
 
     // The service that came back is followed like the first one.
     clearDeliveries();
-    QVERIFY(session.mock.setState(3, 3));
+    QVERIFY(session.mock.setState(0, 3));
     QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6014:3:1:1")}, kWaitMs);
 }
 
@@ -404,9 +421,11 @@ void TestModemManagerBackend::serviceStartedLaterIsFound()
     QTRY_COMPARE_WITH_TIMEOUT(DevSrvSystem::snapshot().status, DevSrvSystem::NoService, kWaitMs);
     QCOMPARE(deliveryText(0), QStringLiteral("0:f:f:f"));
 
-    QVERIFY2(session.mock.start(parameters({modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)})),
-             qPrintable(session.mock.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:3:2:7")}, kWaitMs);
+    const QJsonArray modem{modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)};
+    QVERIFY2(session.mock.startEmpty(parameters(modem)), qPrintable(session.mock.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:0:f:f")}, kWaitMs);
+    QVERIFY2(session.mock.exportModems(), qPrintable(session.mock.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), (QStringList{"6011:0:f:f", "6011:3:2:7"}), kWaitMs);
 }
 
 void TestModemManagerBackend::lowestIndexOrPinnedModemIsChosen_data()

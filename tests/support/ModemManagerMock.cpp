@@ -7,6 +7,8 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -61,6 +63,18 @@ bool ModemManagerMock::stop()
     return false;
 }
 
+bool ModemManagerMock::startEmpty(const QString& parametersJson)
+{
+    QJsonObject parameters = QJsonDocument::fromJson(parametersJson.toUtf8()).object();
+    parameters.insert(QStringLiteral("exportLater"), true);
+    return start(QString::fromUtf8(QJsonDocument(parameters).toJson(QJsonDocument::Compact)));
+}
+
+bool ModemManagerMock::exportModems()
+{
+    return control(QStringLiteral("ExportModems"), {});
+}
+
 bool ModemManagerMock::addModem(uint index, int state, const QVariantMap& ports,
                                 uint ipFamilies)
 {
@@ -110,6 +124,21 @@ bool ModemManagerMock::stateProperty(uint index, int state)
 bool ModemManagerMock::setLock(uint index, uint lock, uint failedReason)
 {
     return control(QStringLiteral("SetModemLock"), {index, lock, failedReason});
+}
+
+bool ModemManagerMock::enterPin(uint index)
+{
+    return control(QStringLiteral("EnterPin"), {index});
+}
+
+bool ModemManagerMock::churnInterfaces(uint index)
+{
+    return control(QStringLiteral("ChurnInterfaces"), {index});
+}
+
+bool ModemManagerMock::unlock(uint index)
+{
+    return enterPin(index) && churnInterfaces(index) && setState(index, 3);
 }
 
 bool ModemManagerMock::setManagedObjectsReply(const QString& kind, uint count)

@@ -25,6 +25,10 @@ public:
     // parametersJson as the template takes it: {"modems": [...], "deny": true}.
     bool start(const QString& parametersJson = QString());
     bool stop();
+    // As the daemon comes back: on the bus with no modems; exportModems() then exports those of
+    // parametersJson, as the daemon does a few seconds later.
+    bool startEmpty(const QString& parametersJson);
+    bool exportModems();
 
     bool addModem(uint index, int state, const QVariantMap& ports, uint ipFamilies);
     bool removeModem(uint index);
@@ -37,6 +41,11 @@ public:
     // PropertiesChanged(State) without StateChanged.
     bool stateProperty(uint index, int state);
     bool setLock(uint index, uint lock, uint failedReason);
+    // The PIN taken, in the daemon's steps: UnlockRequired and locked -> initializing; the
+    // other interfaces removed and added again; initializing -> disabled. unlock() does all.
+    bool enterPin(uint index);
+    bool churnInterfaces(uint index);
+    bool unlock(uint index);
     // The hostile service (see the template): the form of GetManagedObjects' reply, crafted
     // signals, a flood of state changes ending in finalState.
     bool setManagedObjectsReply(const QString& kind, uint count = 0);
