@@ -715,8 +715,9 @@ class Sandbox:
             raise CommandError('empty command')
         verb, rest = words[0], words[1:]
         if verb == 'quit':
-            reply('ok')
+            # First: with nobody left to read the answer, writing it fails.
             self.loop.quit()
+            reply('ok')
         elif verb == 'plug' and rest:
             self.plug(self.card(rest[0]), rest[1:])
             reply('ok')
