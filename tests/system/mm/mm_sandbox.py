@@ -26,6 +26,8 @@ ends). End of stdin or "quit" ends every process the script started and removes 
   families N LIST    the PDP types AT+CGDCONT=? offers (read by ModemManager when it probes)
   reg N STATE        home, roaming, searching, idle, denied or unknown; sent unsolicited
                      (+CREG/+CGREG) and answered to the queries
+  dial N error|hold  what the card does with a dial (ATD): ERROR (at every plug), or no answer
+                     at all, so that a connection stays "connecting" until the daemon gives up
   wait N STATE [SECONDS]   until ModemManager shows card N in STATE (a name of MMModemState in
                      lower case, e.g. locked, disabled, registered, or "gone"); answers
                      "ok <object path> <state>"
@@ -163,6 +165,8 @@ class Responder:
         body = command[2:]
         lines = []
         for part in split_commands(body):
+            if part.upper().startswith('D') and self.card.dial == 'hold':
+                return
             result = self.one(part)
             if result is None:
                 self.send('\r\nERROR\r\n')
@@ -301,6 +305,7 @@ class Card:
         self.reg_mode = {}
         self.families = ['ipv4', 'ipv6', 'ipv4v6']
         self.net = False
+        self.dial = 'error'
         self.plugged = False
         self.responder = None
         self.log = []
@@ -517,7 +522,7 @@ class Sandbox:
     def plug(self, card, options):
         if card.plugged:
             raise CommandError(f'card {card.number} is plugged already')
-        card.sim, card.net, card.reg = 'ready', False, 'home'
+        card.sim, card.net, card.reg, card.dial = 'ready', False, 'home', 'error'
         card.families = list(PDP_TYPES)
         for option in options:
             key, _, value = option.partition('=')
@@ -710,8 +715,9 @@ class Sandbox:
             raise CommandError('empty command')
         verb, rest = words[0], words[1:]
         if verb == 'quit':
-            reply('ok')
+            # First: with nobody left to read the answer, writing it fails.
             self.loop.quit()
+            reply('ok')
         elif verb == 'plug' and rest:
             self.plug(self.card(rest[0]), rest[1:])
             reply('ok')
@@ -726,6 +732,9 @@ class Sandbox:
             reply('ok')
         elif verb == 'families' and len(rest) == 2:
             self.set_families(self.card(rest[0]), rest[1])
+            reply('ok')
+        elif verb == 'dial' and len(rest) == 2 and rest[1] in ('error', 'hold'):
+            self.card(rest[0]).dial = rest[1]
             reply('ok')
         elif verb == 'reg' and len(rest) == 2:
             self.set_reg(self.card(rest[0]), rest[1])
