@@ -34,7 +34,7 @@ class Session:
         self.env["DISPLAY"] = ":" + number.decode().strip()
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
                                 "--address=unix:dir=" + self.dir],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.processes.append(bus)
         address = bus.stdout.readline().decode().strip()
         if not address:
@@ -50,6 +50,11 @@ class Session:
                            "DBUS_SESSION_BUS_ADDRESS": address})
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
+            # Asked before our launcher owns its name, the bus would start another launcher
+            # through its service file: wait for the name instead of activating it.
+            if not self._session_has("org.a11y.Bus"):
+                time.sleep(0.05)
+                continue
             probe = subprocess.run(["dbus-send", "--session", "--print-reply",
                                     "--dest=org.a11y.Bus", "/org/a11y/bus",
                                     "org.a11y.Bus.GetAddress"], env=self.env,
@@ -75,6 +80,13 @@ class Session:
                 return
             time.sleep(0.05)
         raise RuntimeError("the accessibility bus did not start")
+
+    def _session_has(self, name):
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply",
+                                "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                               env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return reply.returncode == 0 and b"boolean true" in reply.stdout
 
     def spawn(self, arguments, **extra):
         env = dict(self.env)
