@@ -1,14 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "AppFixture.h"
 #include "DevSrvSystem.h"
+#include "EventLoopGapMeter.h"
 #include "HostSettingsDialog.h"
 #include "ModemManagerMock.h"
 #include "NetworkManagerMock.h"
 #include "PageProbe.h"
 #include "PrivateBus.h"
 #include "ScriptRunner.h"
+#include "SystemHostFixture.h"
 
 #include <QComboBox>
 #include <QDBusPendingCallWatcher>
@@ -16,8 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 
 // The reference host on the system platform with the unchanged module, against a mocked
@@ -31,18 +30,6 @@ const int kWaitMs = 15000;
 const char* const kPermissionDenied = "org.freedesktop.NetworkManager.Settings.PermissionDenied";
 const QString kBusiness = QStringLiteral("/org/freedesktop/NetworkManager/Settings/0");
 const QString kInternet = QStringLiteral("/org/freedesktop/NetworkManager/Settings/1");
-
-QString cardJson()
-{
-    const QJsonObject modem{{QStringLiteral("index"), 0},
-                            {QStringLiteral("state"), 8},
-                            {QStringLiteral("ports"),
-                             QJsonArray{QJsonArray{QStringLiteral("wwan0"), 2},
-                                        QJsonArray{QStringLiteral("ttyUSB2"), 3}}},
-                            {QStringLiteral("families"), 7}};
-    const QJsonObject parameters{{QStringLiteral("modems"), QJsonArray{modem}}};
-    return QString::fromUtf8(QJsonDocument(parameters).toJson(QJsonDocument::Compact));
-}
 
 // Business and Internet connect automatically, Internet first; Roaming never does.
 QString profilesJson()
@@ -62,22 +49,6 @@ struct SystemBus {
     NetworkManagerMock networkManager{bus};
     ~SystemBus() { DevSrvSystem::stop(); }
 };
-
-// Runs the event loop until the condition holds, without the pauses of QTest::qWait, so that a
-// gap the timer sees is the host's own. False when the deadline passed first.
-template <typename Condition>
-bool spinUntil(Condition condition, int timeoutMs)
-{
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!condition()) {
-        if (deadline.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        5);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -102,28 +73,23 @@ private slots:
 
 private:
     HostSettingsDialog* openSystemHost();
-    // NDIS, the IP type at that index and the profile with that name, then Apply.
-    void chooseAndApply(int ipTypeIndex, const QString& profile);
     // The page's choices made by a script; the JSON line of its Apply.
     QJsonObject applyByScript(const QString& profile);
 
     std::unique_ptr<SystemBus> m_system;
-    std::unique_ptr<AppFixture> m_fixture;
+    std::unique_ptr<SystemHostFixture> m_fixture;
 };
 
 void TestAppNetworkManager::initTestCase()
 {
-    // The device library chooses once per process; the host's own choice comes too late here.
-    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
-    qunsetenv("CONNECTMGR_BACKEND");
-    qunsetenv("CONNECTMGR_MODEM");
+    SystemHostFixture::chooseModemManager();
 }
 
 void TestAppNetworkManager::init()
 {
     m_system.reset(new SystemBus);
     QVERIFY2(m_system->bus.start(), qPrintable(m_system->bus.errorString()));
-    QVERIFY2(m_system->modemManager.start(cardJson()),
+    QVERIFY2(m_system->modemManager.start(SystemHostFixture::cardJson()),
              qPrintable(m_system->modemManager.errorString()));
 }
 
@@ -135,32 +101,8 @@ void TestAppNetworkManager::cleanup()
 
 HostSettingsDialog* TestAppNetworkManager::openSystemHost()
 {
-    m_fixture.reset(new AppFixture);
-    HostOptions options = m_fixture->options();
-    if (!options.parse({QStringLiteral("connectmgr-host"), QStringLiteral("--backend"),
-                        QStringLiteral("system"), QStringLiteral("--settings"),
-                        m_fixture->settingsPath()}))
-        return nullptr;
-    DevSrvSystem::restart();
-    HostApp* host = m_fixture->start(options);
-    if (!host || host->isSimulated())
-        return nullptr;
-    return m_fixture->open();
-}
-
-void TestAppNetworkManager::chooseAndApply(int ipTypeIndex, const QString& profile)
-{
-    QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().connectTypeShown()
-                                  && m_fixture->probe().ipTypeShown(),
-                              qPrintable(m_fixture->probe().describe()), kWaitMs);
-    const PageProbe probe = m_fixture->probe();
-    QVERIFY(probe.ndisButton() && probe.ipTypeBox() && probe.profileBox());
-    probe.ndisButton()->click();
-    probe.ipTypeBox()->setCurrentIndex(ipTypeIndex);
-    const int profileIndex = probe.profileBox()->findText(profile);
-    QVERIFY2(profileIndex >= 0, qPrintable(probe.describe()));
-    probe.profileBox()->setCurrentIndex(profileIndex);
-    m_fixture->dialog()->apply();
+    m_fixture.reset(new SystemHostFixture);
+    return m_fixture->openOnSystem();
 }
 
 QJsonObject TestAppNetworkManager::applyByScript(const QString& profile)
@@ -213,14 +155,7 @@ void TestAppNetworkManager::pageLocksWhileConnectionActive()
 
 void TestAppNetworkManager::saveReachesDefaultConnection_data()
 {
-    QTest::addColumn<int>("ipTypeIndex");
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("ipv4");
-    QTest::addColumn<QString>("ipv6");
-
-    QTest::newRow("IPv4") << 0 << "0" << "auto" << "ignore";
-    QTest::newRow("IPv6") << 1 << "2" << "disabled" << "auto";
-    QTest::newRow("IPv4v6") << 2 << "3" << "auto" << "auto";
+    SystemHostFixture::addIpTypeRows();
 }
 
 // The page's choice of profile makes Business the default; the IP type follows it there.
@@ -235,7 +170,7 @@ void TestAppNetworkManager::saveReachesDefaultConnection()
     QVERIFY(openSystemHost());
     const QString internetBefore = mock.settingsText(kInternet);
 
-    chooseAndApply(ipTypeIndex, QStringLiteral("Business"));
+    m_fixture->chooseAndApply(ipTypeIndex, QStringLiteral("Business"));
 
     QCOMPARE(m_fixture->stored(QStringLiteral("connectionsetting"), QStringLiteral("IpType")),
              stored);
@@ -265,7 +200,7 @@ void TestAppNetworkManager::refusedSaveShownInStatusLine()
     QVERIFY(dialog);
     const QString before = mock.settingsText(kBusiness);
 
-    chooseAndApply(1, QStringLiteral("Business"));
+    m_fixture->chooseAndApply(1, QStringLiteral("Business"));
 
     QTRY_VERIFY2_WITH_TIMEOUT(dialog->status().contains(QLatin1String("refused")),
                               qPrintable(dialog->status()), kWaitMs);
@@ -373,26 +308,20 @@ void TestAppNetworkManager::floodReachesThePageMerged()
     QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().choicesLocked(),
                               qPrintable(m_fixture->probe().describe()), kWaitMs);
 
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    connect(&ticker, &QTimer::timeout, [&]() {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
-    sinceTick.start();
-    ticker.start();
+    EventLoopGapMeter meter;
+    meter.start();
     QDBusPendingCallWatcher burst(mock.floodAsync(active, 50000, 4));
-    QVERIFY(spinUntil([&burst] { return burst.isFinished(); }, kWaitMs));
+    QVERIFY(EventLoopGapMeter::spinUntil([&burst] { return burst.isFinished(); }, kWaitMs));
     QVERIFY2(!burst.isError(), qPrintable(burst.error().message()));
     QElapsedTimer sinceBurst;
     sinceBurst.start();
-    QVERIFY2(spinUntil([this] { return !m_fixture->probe().choicesLocked(); }, kWaitMs),
+    const auto unlocked = [this] { return !m_fixture->probe().choicesLocked(); };
+    QVERIFY2(EventLoopGapMeter::spinUntil(unlocked, kWaitMs),
              qPrintable(m_fixture->probe().describe()));
     const qint64 toPage = sinceBurst.elapsed();
-    ticker.stop();
+    meter.stop();
     qInfo("flood of 50000 with the page shown: longest user-interface gap %lld ms, page final "
-          "%lld ms after the burst", longestGap, toPage);
+          "%lld ms after the burst", meter.longestGapMs(), toPage);
 }
 
 void TestAppNetworkManager::hostSaysNetworkManagerIsNotRunning()

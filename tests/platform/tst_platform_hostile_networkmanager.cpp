@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
+#include "EventLoopGapMeter.h"
 #include "NetworkManagerMock.h"
 #include "NetworkManagerSiblings.h"
 #include "NmNames.h"
 #include "NmResult.h"
+#include "NmSiblingsFixture.h"
 #include "NotifyCodes.h"
-#include "PluginContainer.h"
 #include "PrivateBus.h"
 #include "SiblingSet.h"
 
@@ -18,15 +19,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
 
-const char* const kDialupId = "92804312-432E-401F-96BB-1C20D852815D";
-const char* const kNetConnectId = "84CC0B43-5AEB-4de3-9FA1-98B97D73E13E";
 const QString kSettings = QStringLiteral("/org/freedesktop/NetworkManager/Settings/");
 const QString kManager = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString kActive = QStringLiteral("/org/freedesktop/NetworkManager/ActiveConnection/0");
@@ -66,22 +64,6 @@ QJsonObject active(int connection, int state)
                        {QStringLiteral("state"), state}};
 }
 
-// Runs the event loop until the condition holds, without the pauses of QTest::qWait, so that a
-// gap the timer sees is the host's own. False when the deadline passed first.
-template <typename Condition>
-bool spinUntil(Condition condition, int timeoutMs)
-{
-    QElapsedTimer deadline;
-    deadline.start();
-    while (!condition()) {
-        if (deadline.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        5);
-    }
-    return true;
-}
-
 } // namespace
 
 // The profile and dial-up siblings against a NetworkManager that answers wrongly, too much,
@@ -110,19 +92,11 @@ private slots:
 
 private:
     bool startMock(const QJsonArray& connections, const QJsonArray& activeConnections = {});
-    void startSiblings();
-    bool settled() const;
-    NetworkManagerSiblings* system() const;
-    INetConnectSetting* netConnect() const;
-    IDialupUIService* dialup() const;
-    QStringList profiles() const;
-    QString currentDefault() const;
     static QJsonArray threeProfiles();
 
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<NetworkManagerMock> m_mock;
-    std::unique_ptr<PluginContainer> m_container;
-    std::unique_ptr<SiblingSet> m_set;
+    std::unique_ptr<NmSiblingsFixture> m_siblings;
     qint64 m_residentBefore = 0;
 };
 
@@ -132,14 +106,13 @@ void tst_HostileNetworkManager::init()
     m_bus.reset(new PrivateBus);
     QVERIFY2(m_bus->start(), qPrintable(m_bus->errorString()));
     m_mock.reset(new NetworkManagerMock(*m_bus));
-    m_container.reset(new PluginContainer);
+    m_siblings.reset(new NmSiblingsFixture);
 }
 
 void tst_HostileNetworkManager::cleanup()
 {
     const qint64 grown = residentMb() - m_residentBefore;
-    m_set.reset();
-    m_container.reset();
+    m_siblings.reset();
     m_mock.reset();
     m_bus.reset();
     QVERIFY2(grown < kMemoryBoundMb, qPrintable(QStringLiteral("grew by %1 MB").arg(grown)));
@@ -152,54 +125,6 @@ bool tst_HostileNetworkManager::startMock(const QJsonArray& connections,
         return true;
     qWarning("%s", qPrintable(m_mock->errorString()));
     return false;
-}
-
-void tst_HostileNetworkManager::startSiblings()
-{
-    m_set.reset(new SiblingSet(m_container.get(), SiblingSet::System));
-}
-
-// The first reading is over: every listed connection answered or was left out.
-bool tst_HostileNetworkManager::settled() const
-{
-    const NetworkManagerSiblings* siblings = system();
-    if (!siblings)
-        return false;
-    const NmSnapshot& now = siblings->snapshot();
-    return now.serial > 0 && now.service != NmSnapshot::Unknown && now.unread == 0;
-}
-
-NetworkManagerSiblings* tst_HostileNetworkManager::system() const
-{
-    return m_set ? m_set->system() : nullptr;
-}
-
-INetConnectSetting* tst_HostileNetworkManager::netConnect() const
-{
-    return qobject_cast<INetConnectSetting*>(
-        m_container->GetPlugin(QString::fromLatin1(kNetConnectId), 0x7011));
-}
-
-IDialupUIService* tst_HostileNetworkManager::dialup() const
-{
-    return qobject_cast<IDialupUIService*>(
-        m_container->GetPlugin(QString::fromLatin1(kDialupId), 0x4011));
-}
-
-QStringList tst_HostileNetworkManager::profiles() const
-{
-    QStringList names;
-    if (netConnect())
-        netConnect()->GetProfileList(&names);
-    return names;
-}
-
-QString tst_HostileNetworkManager::currentDefault() const
-{
-    QString name;
-    if (netConnect())
-        netConnect()->GetDefaultProfile(&name);
-    return name;
 }
 
 // A (priority 5, the default), B (3), C (1); A is active.
@@ -297,18 +222,18 @@ void tst_HostileNetworkManager::wrongReplies()
     QVERIFY2(m_mock->override(method, pathOf(target), kind, a, b),
              qPrintable(m_mock->errorString()));
 
-    startSiblings();
+    m_siblings->start();
 
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(status), qPrintable(m_set->status()),
-                              kWaitMs);
-    QCOMPARE(profiles(), expected);
-    QVERIFY(dialup());
-    QCOMPARE(dialup()->IsDialupActive(), locked);
-    QVERIFY2(m_set->status().contains(QLatin1String("NetworkManager")),
-             qPrintable(m_set->status()));
-    QVERIFY2(m_set->status().size() < 4 * NmNames::MaxTextLength,
-             qPrintable(QString::number(m_set->status().size())));
+    QTRY_VERIFY_WITH_TIMEOUT(m_siblings->settled(), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_siblings->set()->status().contains(status),
+                              qPrintable(m_siblings->set()->status()), kWaitMs);
+    QCOMPARE(m_siblings->profiles(), expected);
+    QVERIFY(m_siblings->dialup());
+    QCOMPARE(m_siblings->dialup()->IsDialupActive(), locked);
+    QVERIFY2(m_siblings->set()->status().contains(QLatin1String("NetworkManager")),
+             qPrintable(m_siblings->set()->status()));
+    QVERIFY2(m_siblings->set()->status().size() < 4 * NmNames::MaxTextLength,
+             qPrintable(QString::number(m_siblings->set()->status().size())));
 }
 
 void tst_HostileNetworkManager::beyondLimits_data()
@@ -342,14 +267,15 @@ void tst_HostileNetworkManager::beyondLimits()
     connections[count - 1] = NetworkManagerMock::profile(QString(idLength, QLatin1Char('x')));
     QVERIFY(startMock(connections));
 
-    startSiblings();
+    m_siblings->start();
 
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
-    QCOMPARE(profiles().size(), listed);
+    QTRY_VERIFY_WITH_TIMEOUT(m_siblings->settled(), kWaitMs);
+    QCOMPARE(m_siblings->profiles().size(), listed);
     if (status.isEmpty())
-        QCOMPARE(m_set->status(), QString());
+        QCOMPARE(m_siblings->set()->status(), QString());
     else
-        QVERIFY2(m_set->status().contains(status), qPrintable(m_set->status()));
+        QVERIFY2(m_siblings->set()->status().contains(status),
+                 qPrintable(m_siblings->set()->status()));
 }
 
 void tst_HostileNetworkManager::malformedSignals_data()
@@ -388,19 +314,20 @@ void tst_HostileNetworkManager::malformedSignals()
     QFETCH(QString, signature);
     QFETCH(QString, literal);
     QVERIFY(startMock(threeProfiles()));
-    startSiblings();
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+    m_siblings->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_siblings->settled(), kWaitMs);
 
     for (int i = 0; i < 100; ++i)
         QVERIFY2(m_mock->emitRaw(path, interface, member, signature, literal),
                  qPrintable(m_mock->errorString()));
     QVERIFY(!m_mock->activate(kSettings + QStringLiteral("1"), 2).isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(dialup() && dialup()->IsConnectionActive(QStringLiteral("B")),
+    QTRY_VERIFY_WITH_TIMEOUT(m_siblings->dialup()
+                                 && m_siblings->dialup()->IsConnectionActive(QStringLiteral("B")),
                              kWaitMs);
-    QCOMPARE(profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
-                                      QStringLiteral("C")}));
-    QCOMPARE(m_set->status(), QString());
+    QCOMPARE(m_siblings->profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                                  QStringLiteral("C")}));
+    QCOMPARE(m_siblings->set()->status(), QString());
 }
 
 void tst_HostileNetworkManager::flood_data()
@@ -419,41 +346,36 @@ void tst_HostileNetworkManager::flood()
     QFETCH(uint, final);
     const uint count = 50000;
     QVERIFY(startMock(threeProfiles(), {active(0, 1)}));
-    startSiblings();
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(dialup() && dialup()->IsDialupActive(), kWaitMs);
-    QSignalSpy notifications(m_set.get(), &SiblingSet::notifyModule);
+    m_siblings->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_siblings->settled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_siblings->dialup() && m_siblings->dialup()->IsDialupActive(),
+                             kWaitMs);
+    QSignalSpy notifications(m_siblings->set(), &SiblingSet::notifyModule);
 
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    connect(&ticker, &QTimer::timeout, [&]() {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
-    sinceTick.start();
-    ticker.start();
+    EventLoopGapMeter meter;
+    meter.start();
     QDBusPendingCallWatcher burst(m_mock->floodAsync(kActive, count, final));
-    QVERIFY(spinUntil([&burst] { return burst.isFinished(); }, kWaitMs));
+    QVERIFY(EventLoopGapMeter::spinUntil([&burst] { return burst.isFinished(); }, kWaitMs));
     QVERIFY2(!burst.isError(), qPrintable(burst.error().message()));
     QElapsedTimer sinceBurst;
     sinceBurst.start();
     const bool activeAfter = final == 2;
-    QVERIFY(spinUntil([&] { return dialup()->IsDialupActive() == activeAfter; }, kWaitMs));
+    const auto reached = [&] { return m_siblings->dialup()->IsDialupActive() == activeAfter; };
+    QVERIFY(EventLoopGapMeter::spinUntil(reached, kWaitMs));
     const qint64 toFinal = sinceBurst.elapsed();
-    ticker.stop();
+    meter.stop();
 
     const int told = notifications.count();
     qInfo("flood of %u: %d notifications, longest user-interface gap %lld ms, final state "
           "%lld ms after the burst",
-          count, told, longestGap, toFinal);
+          count, told, meter.longestGapMs(), toFinal);
     // A handful for each second the burst lasts; one for each reading there was before.
     QVERIFY2(told <= 20, qPrintable(QString::number(told)));
     const uint reads = m_mock->calls(QStringLiteral("GetAll"), kActive);
     qInfo("the active connection was read %u times", reads);
     QVERIFY2(reads <= 20, qPrintable(QString::number(reads)));
-    QCOMPARE(profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
-                                      QStringLiteral("C")}));
+    QCOMPARE(m_siblings->profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                                  QStringLiteral("C")}));
 }
 
 // Two of four connections never answer: the two that do are shown at once, the list is marked
@@ -466,23 +388,25 @@ void tst_HostileNetworkManager::slowConnectionsDoNotHoldUpTheRest()
     QVERIFY(m_mock->holdPath(pathOf(1)));
     QVERIFY(m_mock->holdPath(pathOf(3)));
 
-    startSiblings();
+    m_siblings->start();
 
-    QTRY_COMPARE_WITH_TIMEOUT(profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}),
-                              kWaitMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(QLatin1String("answered for 2 of 4")),
-                              qPrintable(m_set->status()), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->profiles(),
+                              (QStringList{QStringLiteral("A"), QStringLiteral("C")}), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        m_siblings->set()->status().contains(QLatin1String("answered for 2 of 4")),
+        qPrintable(m_siblings->set()->status()), kWaitMs);
     // Planned from half of the priorities, a default could end up below one not read yet.
-    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("C")), int(NmNoAnswer));
+    QSignalSpy problems(m_siblings->set(), &SiblingSet::problemReported);
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("C")), int(NmNoAnswer));
     QCOMPARE(problems.count(), 1);
     QCOMPARE(m_mock->updates(), QStringList());
 
     QVERIFY(m_mock->release());
-    QTRY_COMPARE_WITH_TIMEOUT(profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
-                                                       QStringLiteral("C"), QStringLiteral("D")}),
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->profiles(),
+                              (QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                           QStringLiteral("C"), QStringLiteral("D")}),
                               kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_set->status(), QString(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->set()->status(), QString(), kWaitMs);
     const QString settings = QStringLiteral("GetSettings");
     QCOMPARE(m_mock->calls(settings, pathOf(0)), 1u);
     QCOMPARE(m_mock->calls(settings, pathOf(2)), 1u);
@@ -513,16 +437,16 @@ void tst_HostileNetworkManager::refusedOrUnansweredChange()
     QVERIFY(startMock(threeProfiles()));
     QVERIFY(m_mock->override(QStringLiteral("Update"), QString(), kind, error,
                              QStringLiteral("Insufficient privileges")));
-    startSiblings();
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
-    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
+    m_siblings->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_siblings->settled(), kWaitMs);
+    QSignalSpy problems(m_siblings->set(), &SiblingSet::problemReported);
 
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("B")), result);
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("B")), result);
 
     QCOMPARE(problems.count(), 1);
     const QString text = problems.at(0).at(0).toString();
     QVERIFY2(text.startsWith(problem), qPrintable(text));
-    QCOMPARE(currentDefault(), QStringLiteral("A"));
+    QCOMPARE(m_siblings->currentDefault(), QStringLiteral("A"));
     QCOMPARE(m_mock->updates(), QStringList());
 }
 
@@ -531,8 +455,8 @@ void tst_HostileNetworkManager::refusedOrUnansweredChange()
 void tst_HostileNetworkManager::serviceLeavesMidCall()
 {
     QVERIFY(startMock(threeProfiles()));
-    startSiblings();
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+    m_siblings->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_siblings->settled(), kWaitMs);
     QVERIFY(m_mock->holdPath(pathOf(0)));
     QVERIFY(m_mock->renameProfile(pathOf(0), QStringLiteral("Renamed")));
     QTRY_VERIFY_WITH_TIMEOUT(m_mock->calls(QStringLiteral("GetSettings"), pathOf(0)) >= 2u,
@@ -540,18 +464,19 @@ void tst_HostileNetworkManager::serviceLeavesMidCall()
 
     QVERIFY(m_mock->stop());
 
-    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(QLatin1String("not running")),
-                              qPrintable(m_set->status()), kWaitMs);
-    QVERIFY2(m_set->status().contains(QLatin1String("last answer")), qPrintable(m_set->status()));
-    QCOMPARE(profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
-                                      QStringLiteral("C")}));
-    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("B")), int(NmNotRunning));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_siblings->set()->status().contains(QLatin1String("not running")),
+                              qPrintable(m_siblings->set()->status()), kWaitMs);
+    QVERIFY2(m_siblings->set()->status().contains(QLatin1String("last answer")),
+             qPrintable(m_siblings->set()->status()));
+    QCOMPARE(m_siblings->profiles(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                                  QStringLiteral("C")}));
+    QSignalSpy problems(m_siblings->set(), &SiblingSet::problemReported);
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("B")), int(NmNotRunning));
     QCOMPARE(problems.count(), 1);
 
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("D"))}));
-    QTRY_COMPARE_WITH_TIMEOUT(profiles(), QStringList{QStringLiteral("D")}, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_set->status(), QString(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->profiles(), QStringList{QStringLiteral("D")}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->set()->status(), QString(), kWaitMs);
 }
 
 QTEST_MAIN(tst_HostileNetworkManager)

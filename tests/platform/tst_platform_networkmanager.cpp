@@ -5,8 +5,8 @@
 #include "NetworkManagerMock.h"
 #include "NetworkManagerSiblings.h"
 #include "NmResult.h"
+#include "NmSiblingsFixture.h"
 #include "NotifyCodes.h"
-#include "PluginContainer.h"
 #include "PrivateBus.h"
 #include "SiblingSet.h"
 
@@ -25,8 +25,6 @@
 
 namespace {
 
-const char* const kDialupId = "92804312-432E-401F-96BB-1C20D852815D";
-const char* const kNetConnectId = "84CC0B43-5AEB-4de3-9FA1-98B97D73E13E";
 const char* const kPermissionDenied = "org.freedesktop.NetworkManager.Settings.PermissionDenied";
 const QString kSettingsPrefix = QStringLiteral("/org/freedesktop/NetworkManager/Settings/");
 const int kWaitMs = 15000;
@@ -81,16 +79,11 @@ private slots:
 private:
     bool startMock(const QJsonArray& connections, const QJsonArray& active = QJsonArray());
     bool startSiblings();
-    INetConnectSetting* netConnect() const;
-    IDialupUIService* dialup() const;
-    QStringList profiles(int* result = nullptr) const;
-    QString currentDefault(int* result = nullptr) const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<NetworkManagerMock> m_mock;
-    std::unique_ptr<PluginContainer> m_container;
-    std::unique_ptr<SiblingSet> m_set;
+    std::unique_ptr<NmSiblingsFixture> m_siblings;
 };
 
 void tst_NetworkManagerSiblings::initTestCase()
@@ -106,13 +99,12 @@ void tst_NetworkManagerSiblings::init()
     m_bus.reset(new PrivateBus);
     QVERIFY2(m_bus->start(), qPrintable(m_bus->errorString()));
     m_mock.reset(new NetworkManagerMock(*m_bus));
-    m_container.reset(new PluginContainer);
+    m_siblings.reset(new NmSiblingsFixture);
 }
 
 void tst_NetworkManagerSiblings::cleanup()
 {
-    m_set.reset();
-    m_container.reset();
+    m_siblings.reset();
     m_mock.reset();
     m_bus.reset();
 }
@@ -129,42 +121,8 @@ bool tst_NetworkManagerSiblings::startMock(const QJsonArray& connections, const 
 // may come later, and the tests are about what the siblings answer from it.
 bool tst_NetworkManagerSiblings::startSiblings()
 {
-    m_set.reset(new SiblingSet(m_container.get(), SiblingSet::System));
-    NetworkManagerSiblings* system = m_set->system();
-    return system && QTest::qWaitFor([system] {
-               const NmSnapshot& now = system->snapshot();
-               return now.serial > 0 && now.service != NmSnapshot::Unknown && now.unread == 0;
-           }, kWaitMs);
-}
-
-INetConnectSetting* tst_NetworkManagerSiblings::netConnect() const
-{
-    return qobject_cast<INetConnectSetting*>(
-        m_container->GetPlugin(QString::fromLatin1(kNetConnectId), 0x7011));
-}
-
-IDialupUIService* tst_NetworkManagerSiblings::dialup() const
-{
-    return qobject_cast<IDialupUIService*>(
-        m_container->GetPlugin(QString::fromLatin1(kDialupId), 0x4011));
-}
-
-QStringList tst_NetworkManagerSiblings::profiles(int* result) const
-{
-    QStringList names;
-    const int code = netConnect() ? netConnect()->GetProfileList(&names) : -1;
-    if (result)
-        *result = code;
-    return names;
-}
-
-QString tst_NetworkManagerSiblings::currentDefault(int* result) const
-{
-    QString name;
-    const int code = netConnect() ? netConnect()->GetDefaultProfile(&name) : -1;
-    if (result)
-        *result = code;
-    return name;
+    m_siblings->start();
+    return QTest::qWaitFor([this] { return m_siblings->settled(); }, kWaitMs);
 }
 
 void tst_NetworkManagerSiblings::profileList_data()
@@ -206,10 +164,10 @@ void tst_NetworkManagerSiblings::profileList()
     QFETCH(QStringList, expected);
     QVERIFY(startMock(connections));
     QVERIFY(startSiblings());
-    QCOMPARE(m_set->platform(), SiblingSet::System);
+    QCOMPARE(m_siblings->set()->platform(), SiblingSet::System);
 
     int result = -1;
-    QCOMPARE(profiles(&result), expected);
+    QCOMPARE(m_siblings->profiles(&result), expected);
     QCOMPARE(result, 0);
 }
 
@@ -251,7 +209,7 @@ void tst_NetworkManagerSiblings::defaultProfile()
     QVERIFY(startSiblings());
 
     int result = -1;
-    QCOMPARE(currentDefault(&result), expected);
+    QCOMPARE(m_siblings->currentDefault(&result), expected);
     QCOMPARE(result, 0);
 }
 
@@ -303,15 +261,15 @@ void tst_NetworkManagerSiblings::setDefault()
     QFETCH(int, priority);
     QVERIFY(startMock(connections));
     QVERIFY(startSiblings());
-    const QString before = currentDefault();
-    QVERIFY(netConnect());
+    const QString before = m_siblings->currentDefault();
+    QVERIFY(m_siblings->netConnect());
 
-    QCOMPARE(netConnect()->SetDefaultProfile(name), result);
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(name), result);
 
     const QStringList expectedUpdates =
         changed < 0 ? QStringList() : QStringList{connectionPath(changed)};
     QCOMPARE(m_mock->updates(), expectedUpdates);
-    QCOMPARE(currentDefault(), result == NmOk ? name : before);
+    QCOMPARE(m_siblings->currentDefault(), result == NmOk ? name : before);
     if (changed >= 0) {
         const QString path = connectionPath(changed);
         QCOMPARE(m_mock->setting(path, QStringLiteral("connection"),
@@ -320,7 +278,7 @@ void tst_NetworkManagerSiblings::setDefault()
                                  QStringLiteral("autoconnect-priority")).toInt(), priority);
     }
     if (result != NmOk)
-        QVERIFY(!m_set->system()->lastProblem().isEmpty());
+        QVERIFY(!m_siblings->system()->lastProblem().isEmpty());
 }
 
 void tst_NetworkManagerSiblings::setDefaultRefused()
@@ -329,32 +287,22 @@ void tst_NetworkManagerSiblings::setDefaultRefused()
                        NetworkManagerMock::profile(QStringLiteral("B"), 2)}));
     QVERIFY(m_mock->refuseUpdates(QString::fromLatin1(kPermissionDenied)));
     QVERIFY(startSiblings());
-    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
+    QSignalSpy problems(m_siblings->set(), &SiblingSet::problemReported);
     const QString before = m_mock->settingsText(connectionPath(0));
 
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("A")), int(NmRefused));
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("A")), int(NmRefused));
 
     QCOMPARE(problems.count(), 1);
     const QString problem = problems.at(0).at(0).toString();
     QVERIFY2(problem.contains(QLatin1String("refused")) && problem.contains(kPermissionDenied),
              qPrintable(problem));
     QCOMPARE(m_mock->settingsText(connectionPath(0)), before);
-    QCOMPARE(currentDefault(), QStringLiteral("B"));
+    QCOMPARE(m_siblings->currentDefault(), QStringLiteral("B"));
 }
 
 void tst_NetworkManagerSiblings::ipType_data()
 {
-    QTest::addColumn<QString>("ipType");
-    QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("ipv4");
-    QTest::addColumn<QString>("ipv6");
-
-    // The default connection starts with "disabled" and "ignore", which no rule gives.
-    QTest::newRow("IPv4") << "0" << int(NmOk) << "auto" << "ignore";
-    QTest::newRow("IPv6") << "2" << int(NmOk) << "disabled" << "auto";
-    QTest::newRow("IPv4v6") << "3" << int(NmOk) << "auto" << "auto";
-    QTest::newRow("1 is not stored by the page") << "1" << int(NmBadIpType) << "disabled"
-                                                 << "ignore";
+    NmSiblingsFixture::addIpTypeRows();
     QTest::newRow("text") << "IPv6" << int(NmBadIpType) << "disabled" << "ignore";
 }
 
@@ -373,7 +321,7 @@ void tst_NetworkManagerSiblings::ipType()
     const QString targetRest = m_mock->settingsText(connectionPath(1), methods);
     const QString other = m_mock->settingsText(connectionPath(0));
 
-    QCOMPARE(m_set->system()->applyIpType(ipType), result);
+    QCOMPARE(m_siblings->system()->applyIpType(ipType), result);
 
     const QString path = connectionPath(1);
     QCOMPARE(m_mock->setting(path, QStringLiteral("ipv4"), QStringLiteral("method")).toString(),
@@ -391,10 +339,10 @@ void tst_NetworkManagerSiblings::ipTypeRefused()
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("A"), 1)}));
     QVERIFY(m_mock->refuseUpdates(QString::fromLatin1(kPermissionDenied)));
     QVERIFY(startSiblings());
-    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
+    QSignalSpy problems(m_siblings->set(), &SiblingSet::problemReported);
     const QString before = m_mock->settingsText(connectionPath(0));
 
-    QCOMPARE(m_set->system()->applyIpType(QStringLiteral("2")), int(NmRefused));
+    QCOMPARE(m_siblings->system()->applyIpType(QStringLiteral("2")), int(NmRefused));
 
     QCOMPARE(problems.count(), 1);
     QCOMPARE(m_mock->settingsText(connectionPath(0)), before);
@@ -409,8 +357,7 @@ void tst_NetworkManagerSiblings::ipTypeFromStoreAfterSave()
     QVERIFY(startSiblings());
     CommonUtils::SetSettings(QStringLiteral("connectionsetting"), QStringLiteral("IpType"),
                              QStringLiteral("3"));
-    INotify* receiver = qobject_cast<INotify*>(
-        m_container->GetPlugin(QString::fromLatin1(kDialupId), 0x4011));
+    INotify* receiver = m_siblings->dialupReceiver();
     QVERIFY(receiver);
 
     QCOMPARE(receiver->Notify(NTF_PROFILES_UPDATED, nullptr, nullptr), 0);
@@ -452,12 +399,12 @@ void tst_NetworkManagerSiblings::lock()
                        typed(QStringLiteral("Wired"), QStringLiteral("802-3-ethernet"))},
                       active));
     QVERIFY(startSiblings());
-    QVERIFY(this->dialup());
+    QVERIFY(m_siblings->dialup());
 
-    QCOMPARE(this->dialup()->IsDialupActive(), dialup);
-    QCOMPARE(this->dialup()->IsConnectionActive(QString()), dialup);
-    QCOMPARE(this->dialup()->IsConnectionActive(QStringLiteral("Mobile")), mobile);
-    QCOMPARE(this->dialup()->IsConnectionActive(QStringLiteral("Wired")), false);
+    QCOMPARE(m_siblings->dialup()->IsDialupActive(), dialup);
+    QCOMPARE(m_siblings->dialup()->IsConnectionActive(QString()), dialup);
+    QCOMPARE(m_siblings->dialup()->IsConnectionActive(QStringLiteral("Mobile")), mobile);
+    QCOMPARE(m_siblings->dialup()->IsConnectionActive(QStringLiteral("Wired")), false);
 }
 
 void tst_NetworkManagerSiblings::changesReachModule_data()
@@ -491,8 +438,8 @@ void tst_NetworkManagerSiblings::changesReachModule()
         active.append(QJsonObject{{QStringLiteral("connection"), 0}});
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Mobile"))}, active));
     QVERIFY(startSiblings());
-    QCOMPARE(dialup()->IsDialupActive(), startActive);
-    QSignalSpy notifications(m_set.get(), &SiblingSet::notifyModule);
+    QCOMPARE(m_siblings->dialup()->IsDialupActive(), startActive);
+    QSignalSpy notifications(m_siblings->set(), &SiblingSet::notifyModule);
     QCoreApplication::processEvents();
     notifications.clear();
 
@@ -511,51 +458,55 @@ void tst_NetworkManagerSiblings::changesReachModule()
                                                       "ActiveConnection/0"), 4));
 
     QTRY_VERIFY(notifications.contains(QVariantList{code}));
-    QCOMPARE(profiles(), profilesAfter);
-    QCOMPARE(dialup()->IsDialupActive(), activeAfter);
+    QCOMPARE(m_siblings->profiles(), profilesAfter);
+    QCOMPARE(m_siblings->dialup()->IsDialupActive(), activeAfter);
 }
 
 void tst_NetworkManagerSiblings::serviceAbsentThenBack()
 {
     QVERIFY(startSiblings());
-    QSignalSpy notifications(m_set.get(), &SiblingSet::notifyModule);
+    QSignalSpy notifications(m_siblings->set(), &SiblingSet::notifyModule);
     int result = 0;
-    QCOMPARE(profiles(&result), QStringList());
+    QCOMPARE(m_siblings->profiles(&result), QStringList());
     QCOMPARE(result, int(NmNotRunning));
-    currentDefault(&result);
+    m_siblings->currentDefault(&result);
     QCOMPARE(result, int(NmNotRunning));
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Mobile")), int(NmNotRunning));
-    QVERIFY(!dialup()->IsDialupActive());
-    QVERIFY2(m_set->status().contains(QLatin1String("not running")), qPrintable(m_set->status()));
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("Mobile")),
+             int(NmNotRunning));
+    QVERIFY(!m_siblings->dialup()->IsDialupActive());
+    QVERIFY2(m_siblings->set()->status().contains(QLatin1String("not running")),
+             qPrintable(m_siblings->set()->status()));
 
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Mobile"))},
                       {QJsonObject{{QStringLiteral("connection"), 0}}}));
-    QTRY_COMPARE(profiles(), QStringList{QStringLiteral("Mobile")});
-    QCOMPARE(currentDefault(), QStringLiteral("Mobile"));
-    QVERIFY(dialup()->IsDialupActive());
-    QCOMPARE(m_set->status(), QString());
+    QTRY_COMPARE(m_siblings->profiles(), QStringList{QStringLiteral("Mobile")});
+    QCOMPARE(m_siblings->currentDefault(), QStringLiteral("Mobile"));
+    QVERIFY(m_siblings->dialup()->IsDialupActive());
+    QCOMPARE(m_siblings->set()->status(), QString());
     QTRY_VERIFY(notifications.contains(QVariantList{int(NTF_PROFILES_UPDATED)}));
     QTRY_VERIFY(notifications.contains(QVariantList{int(NTF_CONNECTION_STATE_CHANGED)}));
 
     // Away: the last answer stays shown, marked as such, and a change is refused with that
     // reason instead of being dropped.
     QVERIFY(m_mock->stop());
-    QTRY_VERIFY(m_set->status().contains(QLatin1String("not running")));
-    QVERIFY2(m_set->status().contains(QLatin1String("last answer")), qPrintable(m_set->status()));
-    QCOMPARE(profiles(&result), QStringList{QStringLiteral("Mobile")});
+    QTRY_VERIFY(m_siblings->set()->status().contains(QLatin1String("not running")));
+    QVERIFY2(m_siblings->set()->status().contains(QLatin1String("last answer")),
+             qPrintable(m_siblings->set()->status()));
+    QCOMPARE(m_siblings->profiles(&result), QStringList{QStringLiteral("Mobile")});
     QCOMPARE(result, 0);
-    QCOMPARE(currentDefault(), QStringLiteral("Mobile"));
-    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Mobile")), int(NmNotRunning));
+    QCOMPARE(m_siblings->currentDefault(), QStringLiteral("Mobile"));
+    QSignalSpy problems(m_siblings->set(), &SiblingSet::problemReported);
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("Mobile")),
+             int(NmNotRunning));
     QCOMPARE(problems.count(), 1);
     QVERIFY2(problems.at(0).at(0).toString().contains(QLatin1String("not running")),
              qPrintable(problems.at(0).at(0).toString()));
 
     // Restarted with other connections: the new ones, nothing of the old.
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Roaming"))}));
-    QTRY_COMPARE(profiles(), QStringList{QStringLiteral("Roaming")});
-    QVERIFY(!dialup()->IsDialupActive());
-    QCOMPARE(m_set->status(), QString());
+    QTRY_COMPARE(m_siblings->profiles(), QStringList{QStringLiteral("Roaming")});
+    QVERIFY(!m_siblings->dialup()->IsDialupActive());
+    QCOMPARE(m_siblings->set()->status(), QString());
 }
 
 void tst_NetworkManagerSiblings::readingRefused()
@@ -564,15 +515,15 @@ void tst_NetworkManagerSiblings::readingRefused()
     QVERIFY(startSiblings());
 
     int result = 0;
-    QCOMPARE(profiles(&result), QStringList());
+    QCOMPARE(m_siblings->profiles(&result), QStringList());
     QCOMPARE(result, int(NmRefused));
-    currentDefault(&result);
+    m_siblings->currentDefault(&result);
     QCOMPARE(result, int(NmRefused));
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("A")), int(NmRefused));
-    QVERIFY2(m_set->status().contains(QLatin1String("refused to list"))
-                 && m_set->status().contains(QLatin1String("AccessDenied")),
-             qPrintable(m_set->status()));
-    QVERIFY(m_set->system()->lastProblem().contains(QLatin1String("refused to list")));
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("A")), int(NmRefused));
+    QVERIFY2(m_siblings->set()->status().contains(QLatin1String("refused to list"))
+                 && m_siblings->set()->status().contains(QLatin1String("AccessDenied")),
+             qPrintable(m_siblings->set()->status()));
+    QVERIFY(m_siblings->system()->lastProblem().contains(QLatin1String("refused to list")));
     QCOMPARE(m_mock->updates(), QStringList());
 }
 
@@ -583,27 +534,30 @@ void tst_NetworkManagerSiblings::stalledServiceAnswersFromLastKnown()
 {
     QVERIFY(startMock({NetworkManagerMock::profile(QStringLiteral("Known"), 1)}));
     QVERIFY(startSiblings());
-    QCOMPARE(profiles(), QStringList{QStringLiteral("Known")});
-    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
+    QCOMPARE(m_siblings->profiles(), QStringList{QStringLiteral("Known")});
+    QSignalSpy problems(m_siblings->set(), &SiblingSet::problemReported);
 
     QVERIFY(m_mock->hold());
     QVERIFY(m_mock->renameProfile(connectionPath(0), QStringLiteral("Renamed")));
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Known")), int(NmNoAnswer));
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("Known")),
+             int(NmNoAnswer));
     QVERIFY(problems.count() == 1
             && problems.at(0).at(0).toString().contains(QLatin1String("did not answer")));
 
     // The connection's reading timed out: either the whole list or that connection is old.
-    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(QLatin1String("did not answer within 2 s"))
-                                  || m_set->status().contains(QLatin1String("incomplete")),
-                              qPrintable(m_set->status()), kWaitMs);
+    const SiblingSet* set = m_siblings->set();
+    QTRY_VERIFY2_WITH_TIMEOUT(set->status().contains(QLatin1String("did not answer within 2 s"))
+                                  || set->status().contains(QLatin1String("incomplete")),
+                              qPrintable(set->status()), kWaitMs);
     int result = -1;
-    QCOMPARE(profiles(&result), QStringList{QStringLiteral("Known")});
+    QCOMPARE(m_siblings->profiles(&result), QStringList{QStringLiteral("Known")});
     QCOMPARE(result, 0);
-    QCOMPARE(currentDefault(), QStringLiteral("Known"));
+    QCOMPARE(m_siblings->currentDefault(), QStringLiteral("Known"));
 
     QVERIFY(m_mock->release());
-    QTRY_COMPARE_WITH_TIMEOUT(profiles(), QStringList{QStringLiteral("Renamed")}, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(m_set->status(), QString(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->profiles(), QStringList{QStringLiteral("Renamed")},
+                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->set()->status(), QString(), kWaitMs);
 }
 
 QTEST_MAIN(tst_NetworkManagerSiblings)

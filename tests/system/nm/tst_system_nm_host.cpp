@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ConnectMgrUIPlugin developers
 // SPDX-License-Identifier: LGPL-2.1-or-later
 
-#include "AppFixture.h"
 #include "DevSrvSystem.h"
 #include "HostSettingsDialog.h"
 #include "ModemManagerMock.h"
@@ -9,6 +8,7 @@
 #include "NmSandbox.h"
 #include "PageProbe.h"
 #include "PrivateBus.h"
+#include "SystemHostFixture.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRadioButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -30,18 +29,6 @@ namespace {
 
 const int kWaitMs = 15000;
 const int kMeasuredChanges = 20;
-
-QString cardJson()
-{
-    const QJsonObject modem{{QStringLiteral("index"), 0},
-                            {QStringLiteral("state"), 8},
-                            {QStringLiteral("ports"),
-                             QJsonArray{QJsonArray{QStringLiteral("wwan0"), 2},
-                                        QJsonArray{QStringLiteral("ttyUSB2"), 3}}},
-                            {QStringLiteral("families"), 7}};
-    const QJsonObject parameters{{QStringLiteral("modems"), QJsonArray{modem}}};
-    return QString::fromUtf8(QJsonDocument(parameters).toJson(QJsonDocument::Compact));
-}
 
 // Business and Internet connect automatically, Internet first; Roaming never does. Business
 // keeps a secret.
@@ -97,14 +84,12 @@ private:
 
     QList<NmKeyfile> m_written;
     std::unique_ptr<Sandbox> m_sandbox;
-    std::unique_ptr<AppFixture> m_fixture;
+    std::unique_ptr<SystemHostFixture> m_fixture;
 };
 
 void tst_SystemNmHost::initTestCase()
 {
-    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
-    qunsetenv("CONNECTMGR_BACKEND");
-    qunsetenv("CONNECTMGR_MODEM");
+    SystemHostFixture::chooseModemManager();
 }
 
 void tst_SystemNmHost::init()
@@ -135,7 +120,7 @@ bool tst_SystemNmHost::startSandbox(const QList<NmKeyfile>& keyfiles, bool readO
         return false;
     }
     m_sandbox->modemManager.reset(new ModemManagerMock(*sandbox.ownBus()));
-    if (m_sandbox->modemManager->start(cardJson()))
+    if (m_sandbox->modemManager->start(SystemHostFixture::cardJson()))
         return true;
     qWarning("%s", qPrintable(m_sandbox->modemManager->errorString()));
     return false;
@@ -143,32 +128,17 @@ bool tst_SystemNmHost::startSandbox(const QList<NmKeyfile>& keyfiles, bool readO
 
 HostSettingsDialog* tst_SystemNmHost::openSystemHost()
 {
-    m_fixture.reset(new AppFixture);
-    HostOptions options = m_fixture->options();
-    if (!options.parse({QStringLiteral("connectmgr-host"), QStringLiteral("--backend"),
-                        QStringLiteral("system"), QStringLiteral("--settings"),
-                        m_fixture->settingsPath()}))
-        return nullptr;
-    DevSrvSystem::restart();
-    HostApp* host = m_fixture->start(options);
-    if (!host || host->isSimulated())
-        return nullptr;
-    return m_fixture->open();
+    m_fixture.reset(new SystemHostFixture);
+    return m_fixture->openOnSystem();
 }
 
+// The real daemon's profiles may reach the page after its types: the choice waits for both.
 void tst_SystemNmHost::chooseAndApply(int ipTypeIndex, const QString& profile)
 {
-    QTRY_VERIFY2_WITH_TIMEOUT(m_fixture->probe().connectTypeShown()
-                                  && m_fixture->probe().ipTypeShown()
-                                  && PageProbe::entries(m_fixture->probe().profileBox())
-                                         .contains(profile),
-                              qPrintable(m_fixture->probe().describe()), kWaitMs);
-    const PageProbe probe = m_fixture->probe();
-    QVERIFY(probe.ndisButton() && probe.ipTypeBox() && probe.profileBox());
-    probe.ndisButton()->click();
-    probe.ipTypeBox()->setCurrentIndex(ipTypeIndex);
-    probe.profileBox()->setCurrentIndex(probe.profileBox()->findText(profile));
-    m_fixture->dialog()->apply();
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        PageProbe::entries(m_fixture->probe().profileBox()).contains(profile),
+        qPrintable(m_fixture->probe().describe()), kWaitMs);
+    m_fixture->chooseAndApply(ipTypeIndex, profile);
 }
 
 QString tst_SystemNmHost::nmcli(const QString& uuid, const QString& field)
@@ -194,14 +164,7 @@ void tst_SystemNmHost::pageShowsRealProfiles()
 
 void tst_SystemNmHost::saveReachesDefaultConnection_data()
 {
-    QTest::addColumn<int>("ipTypeIndex");
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("ipv4");
-    QTest::addColumn<QString>("ipv6");
-
-    QTest::newRow("IPv4") << 0 << "0" << "auto" << "ignore";
-    QTest::newRow("IPv6") << 1 << "2" << "disabled" << "auto";
-    QTest::newRow("IPv4v6") << 2 << "3" << "auto" << "auto";
+    SystemHostFixture::addIpTypeRows();
 }
 
 // The page's choice makes Business the default, above Roaming's 9 though Roaming never connects

@@ -6,8 +6,8 @@
 #include "NmKeyfile.h"
 #include "NmResult.h"
 #include "NmSandbox.h"
+#include "NmSiblingsFixture.h"
 #include "NotifyCodes.h"
-#include "PluginContainer.h"
 #include "SiblingSet.h"
 
 #include "CommonUtils.h"
@@ -35,8 +35,6 @@ Q_DECLARE_METATYPE(QList<NmKeyfile>)
 
 namespace {
 
-const char* const kDialupId = "92804312-432E-401F-96BB-1C20D852815D";
-const char* const kNetConnectId = "84CC0B43-5AEB-4de3-9FA1-98B97D73E13E";
 const int kWaitMs = 15000;
 const char* const kBridgeUuid = "9a2b1c4d-0e5f-4a6b-8c7d-112233445566";
 
@@ -85,10 +83,6 @@ private slots:
 private:
     bool start(const Keyfiles& keyfiles, bool readOnly = false);
     bool startSiblings();
-    INetConnectSetting* netConnect() const;
-    IDialupUIService* dialup() const;
-    QStringList profiles(int* result = nullptr) const;
-    QString currentDefault(int* result = nullptr) const;
     NmKeyfile stored(int index) const;
     QString nmcli(const QString& uuid, const QString& field);
     QStringList listedIds();
@@ -96,8 +90,7 @@ private:
     QTemporaryDir m_dir;
     Keyfiles m_written;
     std::unique_ptr<NmSandbox> m_sandbox;
-    std::unique_ptr<PluginContainer> m_container;
-    std::unique_ptr<SiblingSet> m_set;
+    std::unique_ptr<NmSiblingsFixture> m_siblings;
 };
 
 void tst_SystemNmSiblings::initTestCase()
@@ -110,13 +103,12 @@ void tst_SystemNmSiblings::initTestCase()
 void tst_SystemNmSiblings::init()
 {
     m_sandbox.reset(new NmSandbox);
-    m_container.reset(new PluginContainer);
+    m_siblings.reset(new NmSiblingsFixture);
 }
 
 void tst_SystemNmSiblings::cleanup()
 {
-    m_set.reset();
-    m_container.reset();
+    m_siblings.reset();
     if (QTest::currentTestFailed() && m_sandbox)
         qWarning("NetworkManager's log:\n%s", qPrintable(m_sandbox->log().right(3000)));
     m_sandbox.reset();
@@ -140,40 +132,8 @@ bool tst_SystemNmSiblings::start(const Keyfiles& keyfiles, bool readOnly)
 
 bool tst_SystemNmSiblings::startSiblings()
 {
-    m_set.reset(new SiblingSet(m_container.get(), SiblingSet::System));
-    NetworkManagerSiblings* system = m_set->system();
-    return system
-        && QTest::qWaitFor([system] { return system->snapshot().serial > 0; }, kWaitMs);
-}
-
-INetConnectSetting* tst_SystemNmSiblings::netConnect() const
-{
-    return qobject_cast<INetConnectSetting*>(
-        m_container->GetPlugin(QString::fromLatin1(kNetConnectId), 0x7011));
-}
-
-IDialupUIService* tst_SystemNmSiblings::dialup() const
-{
-    return qobject_cast<IDialupUIService*>(
-        m_container->GetPlugin(QString::fromLatin1(kDialupId), 0x4011));
-}
-
-QStringList tst_SystemNmSiblings::profiles(int* result) const
-{
-    QStringList names;
-    const int code = netConnect() ? netConnect()->GetProfileList(&names) : -1;
-    if (result)
-        *result = code;
-    return names;
-}
-
-QString tst_SystemNmSiblings::currentDefault(int* result) const
-{
-    QString name;
-    const int code = netConnect() ? netConnect()->GetDefaultProfile(&name) : -1;
-    if (result)
-        *result = code;
-    return name;
+    m_siblings->start();
+    return QTest::qWaitFor([this] { return m_siblings->answered(); }, kWaitMs);
 }
 
 NmKeyfile tst_SystemNmSiblings::stored(int index) const
@@ -251,7 +211,7 @@ void tst_SystemNmSiblings::profileList()
     QVERIFY(startSiblings());
 
     int result = -1;
-    QCOMPARE(profiles(&result), expected);
+    QCOMPARE(m_siblings->profiles(&result), expected);
     QCOMPARE(result, 0);
 }
 
@@ -291,7 +251,7 @@ void tst_SystemNmSiblings::defaultProfile()
     QVERIFY(startSiblings());
 
     int result = -1;
-    QCOMPARE(currentDefault(&result), expected);
+    QCOMPARE(m_siblings->currentDefault(&result), expected);
     QCOMPARE(result, 0);
 }
 
@@ -303,7 +263,7 @@ void tst_SystemNmSiblings::tieGoesToTheFirstListed()
     QVERIFY(startSiblings());
     const QStringList listed = listedIds();
     QCOMPARE(listed.size(), 3);
-    QCOMPARE(currentDefault(), listed.first());
+    QCOMPARE(m_siblings->currentDefault(), listed.first());
 }
 
 void tst_SystemNmSiblings::setDefault_data()
@@ -353,14 +313,14 @@ void tst_SystemNmSiblings::setDefault()
     QFETCH(int, priority);
     QVERIFY(start(keyfiles));
     QVERIFY(startSiblings());
-    const QString before = currentDefault();
+    const QString before = m_siblings->currentDefault();
     QList<QByteArray> files;
     for (int i = 0; i < keyfiles.size(); ++i)
         files.append(m_sandbox->readKeyfile(fileName(i)));
 
-    QCOMPARE(netConnect()->SetDefaultProfile(name), result);
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(name), result);
 
-    QCOMPARE(currentDefault(), result == NmOk ? name : before);
+    QCOMPARE(m_siblings->currentDefault(), result == NmOk ? name : before);
     for (int i = 0; i < keyfiles.size(); ++i) {
         if (i != changed) {
             QCOMPARE(m_sandbox->readKeyfile(fileName(i)), files.at(i));
@@ -380,22 +340,12 @@ void tst_SystemNmSiblings::setDefault()
                                              + expected.describe()));
     }
     if (result != NmOk)
-        QVERIFY(!m_set->system()->lastProblem().isEmpty());
+        QVERIFY(!m_siblings->system()->lastProblem().isEmpty());
 }
 
 void tst_SystemNmSiblings::ipType_data()
 {
-    QTest::addColumn<QString>("ipType");
-    QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("ipv4");
-    QTest::addColumn<QString>("ipv6");
-
-    // The default connection starts with "disabled" and "ignore", which no rule gives.
-    QTest::newRow("IPv4") << "0" << int(NmOk) << "auto" << "ignore";
-    QTest::newRow("IPv6") << "2" << int(NmOk) << "disabled" << "auto";
-    QTest::newRow("IPv4v6") << "3" << int(NmOk) << "auto" << "auto";
-    QTest::newRow("1 is not stored by the page") << "1" << int(NmBadIpType) << "disabled"
-                                                 << "ignore";
+    NmSiblingsFixture::addIpTypeRows();
 }
 
 // Only the two methods change; the secret stays in the file; the other connection is untouched.
@@ -411,7 +361,7 @@ void tst_SystemNmSiblings::ipType()
     QVERIFY(startSiblings());
     const QByteArray other = m_sandbox->readKeyfile(fileName(0));
 
-    QCOMPARE(m_set->system()->applyIpType(ipType), result);
+    QCOMPARE(m_siblings->system()->applyIpType(ipType), result);
 
     QCOMPARE(nmcli(target.uuid(), QStringLiteral("ipv4.method")), ipv4);
     QCOMPARE(nmcli(target.uuid(), QStringLiteral("ipv6.method")), ipv6);
@@ -432,8 +382,7 @@ void tst_SystemNmSiblings::ipTypeFromStoreAfterSave()
     QVERIFY(startSiblings());
     CommonUtils::SetSettings(QStringLiteral("connectionsetting"), QStringLiteral("IpType"),
                              QStringLiteral("3"));
-    INotify* receiver = qobject_cast<INotify*>(
-        m_container->GetPlugin(QString::fromLatin1(kDialupId), 0x4011));
+    INotify* receiver = m_siblings->dialupReceiver();
     QVERIFY(receiver);
 
     QCOMPARE(receiver->Notify(NTF_PROFILES_UPDATED, nullptr, nullptr), 0);
@@ -478,7 +427,7 @@ void tst_SystemNmSiblings::changesWithNmcli()
     QFETCH(QString, defaultAfter);
     QVERIFY(start({NmKeyfile::gsm(QStringLiteral("Mobile"), 3)}));
     QVERIFY(startSiblings());
-    QSignalSpy notifications(m_set.get(), &SiblingSet::notifyModule);
+    QSignalSpy notifications(m_siblings->set(), &SiblingSet::notifyModule);
     QCoreApplication::processEvents();
     notifications.clear();
 
@@ -489,35 +438,36 @@ void tst_SystemNmSiblings::changesWithNmcli()
     if (gsmChanged)
         QTRY_VERIFY_WITH_TIMEOUT(notifications.contains(QVariantList{int(NTF_PROFILES_UPDATED)}),
                                  kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(profiles(), profilesAfter, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(currentDefault(), defaultAfter, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->profiles(), profilesAfter, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->currentDefault(), defaultAfter, kWaitMs);
 }
 
 void tst_SystemNmSiblings::stoppedAndStartedAgain()
 {
     QVERIFY(start({NmKeyfile::gsm(QStringLiteral("Mobile"), 3)}));
     QVERIFY(startSiblings());
-    QCOMPARE(profiles(), QStringList{QStringLiteral("Mobile")});
-    QCOMPARE(m_set->status(), QString());
+    QCOMPARE(m_siblings->profiles(), QStringList{QStringLiteral("Mobile")});
+    QCOMPARE(m_siblings->set()->status(), QString());
 
     QVERIFY2(m_sandbox->stop(), qPrintable(m_sandbox->errorString()));
     // The last answer stays, marked as such; a change is refused with the reason.
-    QTRY_VERIFY2_WITH_TIMEOUT(m_set->status().contains(QLatin1String("last answer")),
-                              qPrintable(m_set->status()), kWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_siblings->set()->status().contains(QLatin1String("last answer")),
+                              qPrintable(m_siblings->set()->status()), kWaitMs);
     int result = -1;
-    QCOMPARE(profiles(&result), QStringList{QStringLiteral("Mobile")});
+    QCOMPARE(m_siblings->profiles(&result), QStringList{QStringLiteral("Mobile")});
     QCOMPARE(result, 0);
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Mobile")), int(NmNotRunning));
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("Mobile")),
+             int(NmNotRunning));
 
     // Started again with one connection more, added to its folder meanwhile.
     QVERIFY(m_sandbox->writeKeyfile(fileName(1), NmKeyfile::gsm(QStringLiteral("Later"), 9).text()));
     QVERIFY2(m_sandbox->start(), qPrintable(m_sandbox->errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(profiles(),
+    QTRY_COMPARE_WITH_TIMEOUT(m_siblings->profiles(),
                               (QStringList{QStringLiteral("Later"), QStringLiteral("Mobile")}),
                               kWaitMs);
-    QCOMPARE(currentDefault(), QStringLiteral("Later"));
-    QCOMPARE(m_set->status(), QString());
-    QCOMPARE(netConnect()->SetDefaultProfile(QStringLiteral("Mobile")), int(NmOk));
+    QCOMPARE(m_siblings->currentDefault(), QStringLiteral("Later"));
+    QCOMPARE(m_siblings->set()->status(), QString());
+    QCOMPARE(m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("Mobile")), int(NmOk));
     QCOMPARE(nmcli(m_written.at(0).uuid(), QStringLiteral("connection.autoconnect-priority")),
              QStringLiteral("10"));
 }
@@ -537,12 +487,12 @@ void tst_SystemNmSiblings::activeConnectionOfAnotherType()
                                "192.0.2.1/24", "ipv6.method", "disabled", "connection.uuid",
                                kBridgeUuid}),
              qPrintable(m_sandbox->errorString()));
-    QSignalSpy notifications(m_set.get(), &SiblingSet::notifyModule);
+    QSignalSpy notifications(m_siblings->set(), &SiblingSet::notifyModule);
 
     QVERIFY2(m_sandbox->nmcli({"--wait", "10", "connection", "up", "uuid", kBridgeUuid}),
              qPrintable(m_sandbox->errorString()));
 
-    NetworkManagerSiblings* system = m_set->system();
+    NetworkManagerSiblings* system = m_siblings->system();
     const auto activated = [system] {
         for (const NmActiveConnection& connection : system->snapshot().active) {
             if (connection.type == QLatin1String("bridge") && connection.state == 2)
@@ -553,9 +503,9 @@ void tst_SystemNmSiblings::activeConnectionOfAnotherType()
     QTRY_VERIFY_WITH_TIMEOUT(activated(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(
         notifications.contains(QVariantList{int(NTF_CONNECTION_STATE_CHANGED)}), kWaitMs);
-    QVERIFY(!dialup()->IsDialupActive());
-    QVERIFY(!dialup()->IsConnectionActive(QStringLiteral("Mobile")));
-    QCOMPARE(profiles(), QStringList{QStringLiteral("Mobile")});
+    QVERIFY(!m_siblings->dialup()->IsDialupActive());
+    QVERIFY(!m_siblings->dialup()->IsConnectionActive(QStringLiteral("Mobile")));
+    QCOMPARE(m_siblings->profiles(), QStringList{QStringLiteral("Mobile")});
 }
 
 void tst_SystemNmSiblings::readOnlyKeyfileFolder_data()
@@ -572,11 +522,11 @@ void tst_SystemNmSiblings::readOnlyKeyfileFolder()
     QVERIFY(start({NmKeyfile::gsm(QStringLiteral("A"), 5), NmKeyfile::gsm(QStringLiteral("B"), 1)},
                   true));
     QVERIFY(startSiblings());
-    QSignalSpy problems(m_set.get(), &SiblingSet::problemReported);
+    QSignalSpy problems(m_siblings->set(), &SiblingSet::problemReported);
     const QByteArray before = m_sandbox->readKeyfile(fileName(1));
 
-    const int result = ipType ? m_set->system()->applyIpType(QStringLiteral("2"))
-                              : netConnect()->SetDefaultProfile(QStringLiteral("B"));
+    const int result = ipType ? m_siblings->system()->applyIpType(QStringLiteral("2"))
+                              : m_siblings->netConnect()->SetDefaultProfile(QStringLiteral("B"));
 
     QCOMPARE(result, int(NmRefused));
     QCOMPARE(problems.count(), 1);
@@ -587,7 +537,7 @@ void tst_SystemNmSiblings::readOnlyKeyfileFolder()
     QCOMPARE(nmcli(uuid, QStringLiteral("connection.autoconnect-priority")),
              ipType ? QStringLiteral("5") : QStringLiteral("1"));
     QCOMPARE(nmcli(uuid, QStringLiteral("ipv6.method")), QStringLiteral("ignore"));
-    QCOMPARE(currentDefault(), QStringLiteral("A"));
+    QCOMPARE(m_siblings->currentDefault(), QStringLiteral("A"));
 }
 
 QTEST_MAIN(tst_SystemNmSiblings)
