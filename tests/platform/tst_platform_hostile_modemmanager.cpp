@@ -9,7 +9,6 @@
 #include "PrivateBus.h"
 #include "SystemStatusLines.h"
 #include "SystemStatusPanel.h"
-#include "ZoltDevSrv.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -19,8 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
-
-#include <mutex>
 
 // The ModemManager back end against a hostile service on a private bus: replies of other types,
 // too large, late, never or from a service that leaves; malformed and oversized signals; floods

@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <mutex>
 
 // The device service library with the ModemManager back end, against the project's mock of the
 // service on a private bus: the answers of the three queries, the events and their order,

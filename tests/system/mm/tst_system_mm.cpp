@@ -5,7 +5,6 @@
 #include "DevSrvSystem.h"
 #include "DeviceEventRecorder.h"
 #include "MmSandbox.h"
-#include "ZoltDevSrv.h"
 
 #include <QDir>
 #include <QtTest>
@@ -13,8 +12,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
-#include <mutex>
 #include <vector>
 
 // The device library against the real ModemManager on emulated data cards: each state of a
