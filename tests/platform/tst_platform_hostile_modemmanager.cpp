@@ -118,8 +118,7 @@ private:
 
 void TestHostileModemManager::initTestCase()
 {
-    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
-    QCOMPARE(QString::fromLatin1(DevSrvSystem::backendName()), QStringLiteral("modemmanager"));
+    QCOMPARE(Session::chooseBackend(), QStringLiteral("modemmanager"));
 }
 
 void TestHostileModemManager::init()

@@ -110,8 +110,7 @@ private:
 
 void TestModemManagerBackend::initTestCase()
 {
-    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
-    QCOMPARE(QString::fromLatin1(DevSrvSystem::backendName()), QStringLiteral("modemmanager"));
+    QCOMPARE(Session::chooseBackend(), QStringLiteral("modemmanager"));
     QVERIFY(DevSrvSystem::built());
 }
 

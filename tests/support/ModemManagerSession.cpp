@@ -17,6 +17,12 @@ ModemManagerSession::~ModemManagerSession()
     DevSrvSystem::stop();
 }
 
+QString ModemManagerSession::chooseBackend()
+{
+    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
+    return QString::fromLatin1(DevSrvSystem::backendName());
+}
+
 bool ModemManagerSession::start(const QString& parametersJson)
 {
     if (!m_bus.start()) {

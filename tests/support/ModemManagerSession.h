@@ -17,6 +17,9 @@ public:
     ModemManagerSession(const ModemManagerSession&) = delete;
     ModemManagerSession& operator=(const ModemManagerSession&) = delete;
 
+    // Chooses the ModemManager back end for this process: the name the library then gives.
+    static QString chooseBackend();
+
     // Starts the bus and the mock with parametersJson; says why on failure.
     bool start(const QString& parametersJson);
 

@@ -5,6 +5,7 @@
 #include "DevSrvSystem.h"
 #include "DeviceEventRecorder.h"
 #include "MmSandbox.h"
+#include "ModemManagerSession.h"
 
 #include <QDir>
 #include <QtTest>
@@ -173,8 +174,7 @@ private:
 
 void TestSystemModemManager::initTestCase()
 {
-    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
-    QCOMPARE(QString::fromLatin1(DevSrvSystem::backendName()), QStringLiteral("modemmanager"));
+    QCOMPARE(ModemManagerSession::chooseBackend(), QStringLiteral("modemmanager"));
     QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
 }
 
