@@ -112,7 +112,6 @@ private slots:
     void serviceLeavesDuringAFlood();
 
 private:
-    bool startService(Session& session, const QString& json);
     bool startBackend(Session& session, const QString& json);
 };
 
@@ -131,14 +130,9 @@ void TestHostileModemManager::cleanup()
     QVERIFY(Events::detach(kWaitMs));
 }
 
-bool TestHostileModemManager::startService(Session& session, const QString& json)
-{
-    return session.start(json);
-}
-
 bool TestHostileModemManager::startBackend(Session& session, const QString& json)
 {
-    if (!startService(session, json))
+    if (!session.start(json))
         return false;
     DevSrvSystem::restart();
     return DevSrvSystem::waitUntilAnswered(kWaitMs) && DevSrvSim::waitForDeliveries(kWaitMs)
@@ -195,7 +189,7 @@ void TestHostileModemManager::hostileFirstAnswer()
     QFETCH(QString, line);
 
     Session session;
-    QVERIFY(startService(session, modemsJson(8, QStringLiteral("ttyUSB0:3"), 1)));
+    QVERIFY(session.start(modemsJson(8, QStringLiteral("ttyUSB0:3"), 1)));
     QVERIFY2(session.mock().setManagedObjectsReply(reply, count),
              qPrintable(session.mock().errorString()));
     const qint64 before = residentKiB();
