@@ -3,11 +3,12 @@
 
 #include "DevSrvSim.h"
 #include "DevSrvSystem.h"
+#include "DeviceEventRecorder.h"
+#include "ModemManagerSession.h"
 #include "ModemManagerMock.h"
 #include "PrivateBus.h"
 #include "SystemStatusLines.h"
 #include "SystemStatusPanel.h"
-#include "ZoltDevSrv.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -18,8 +19,6 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <mutex>
-
 // The ModemManager back end against a hostile service on a private bus: replies of other types,
 // too large, late, never or from a service that leaves; malformed and oversized signals; floods
 // of state changes. Each row: no crash, what is kept stays within the limits, the host's status
@@ -27,56 +26,14 @@
 
 namespace {
 
+using Events = DeviceEventRecorder;
+using Session = ModemManagerSession;
+
 const int kWaitMs = 30000;
 // What the process may grow by in one row, sanitizer quarantines included.
 const qint64 kMaxGrowthKiB = 400 * 1024;
 // Signals of a flood: 50,000 state changes, each a PropertiesChanged and a StateChanged.
 const int kFloodSignals = 100000;
-
-QString answerText(int32_t code, int32_t value)
-{
-    return code == 0 ? QString::number(value) : QStringLiteral("f");
-}
-
-// "status:mode:type" as the queries answer, "f" for a failed query.
-QString answers()
-{
-    int32_t status = 0;
-    ZOLT_EN_DIALMODE mode = ZOLT_DIALMODE_RAS_ONLY;
-    int32_t type = 0;
-    const int32_t statusCode = ZOLT_DevSrv_GetDevStatus(&status);
-    const int32_t modeCode = ZOLT_NetConnectSrv_DSGetDialMode(&mode);
-    const int32_t typeCode = ZOLT_NetConnectSrv_DSGetDialType(&type);
-    return QStringLiteral("%1:%2:%3")
-        .arg(answerText(statusCode, status), answerText(modeCode, static_cast<int32_t>(mode)),
-             answerText(typeCode, type));
-}
-
-std::mutex g_mutex;
-QStringList g_deliveries;
-
-bool recordDelivery(int32_t event)
-{
-    const QString text = QString::number(event) + QLatin1Char(':') + answers();
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_deliveries << text;
-    return true;
-}
-
-QStringList deliveries()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    QStringList copy;
-    for (const QString& delivery : g_deliveries)
-        copy << QString(delivery.constData(), delivery.size());
-    return copy;
-}
-
-void clearDeliveries()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_deliveries.clear();
-}
 
 qint64 residentKiB()
 {
@@ -135,12 +92,6 @@ QString reported(const DevSrvSystem::Snapshot& snapshot)
     return said.join(QLatin1Char('+'));
 }
 
-struct Session {
-    PrivateBus bus;
-    ModemManagerMock mock{bus};
-    ~Session() { DevSrvSystem::stop(); }
-};
-
 } // namespace
 
 class TestHostileModemManager : public QObject
@@ -161,50 +112,31 @@ private slots:
     void serviceLeavesDuringAFlood();
 
 private:
-    bool startService(Session& session, const QString& json);
     bool startBackend(Session& session, const QString& json);
 };
 
 void TestHostileModemManager::initTestCase()
 {
-    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
-    QCOMPARE(QString::fromLatin1(DevSrvSystem::backendName()), QStringLiteral("modemmanager"));
+    QCOMPARE(Session::chooseBackend(), QStringLiteral("modemmanager"));
 }
 
 void TestHostileModemManager::init()
 {
-    clearDeliveries();
-    QCOMPARE(ZOLT_DevSrv_RegisterDevInitEventCallback(&recordDelivery), 0);
+    QCOMPARE(Events::attach(), 0);
 }
 
 void TestHostileModemManager::cleanup()
 {
-    DevSrvSystem::stop();
-    ZOLT_DevSrv_UnRegisterDevInitEventCallback(&recordDelivery);
-    QVERIFY(DevSrvSim::waitForDeliveries(kWaitMs));
-    DevSrvSim::reset();
-}
-
-bool TestHostileModemManager::startService(Session& session, const QString& json)
-{
-    if (!session.bus.start()) {
-        qWarning("%s", qPrintable(session.bus.errorString()));
-        return false;
-    }
-    if (!session.mock.start(json)) {
-        qWarning("%s", qPrintable(session.mock.errorString()));
-        return false;
-    }
-    return true;
+    QVERIFY(Events::detach(kWaitMs));
 }
 
 bool TestHostileModemManager::startBackend(Session& session, const QString& json)
 {
-    if (!startService(session, json))
+    if (!session.start(json))
         return false;
     DevSrvSystem::restart();
     return DevSrvSystem::waitUntilAnswered(kWaitMs) && DevSrvSim::waitForDeliveries(kWaitMs)
-           && deliveries() == QStringList{QStringLiteral("6011:") + answers()};
+           && Events::deliveries() == QStringList{QStringLiteral("6011:") + Events::answers()};
 }
 
 void TestHostileModemManager::hostileFirstAnswer_data()
@@ -257,9 +189,9 @@ void TestHostileModemManager::hostileFirstAnswer()
     QFETCH(QString, line);
 
     Session session;
-    QVERIFY(startService(session, modemsJson(8, QStringLiteral("ttyUSB0:3"), 1)));
-    QVERIFY2(session.mock.setManagedObjectsReply(reply, count),
-             qPrintable(session.mock.errorString()));
+    QVERIFY(session.start(modemsJson(8, QStringLiteral("ttyUSB0:3"), 1)));
+    QVERIFY2(session.mock().setManagedObjectsReply(reply, count),
+             qPrintable(session.mock().errorString()));
     const qint64 before = residentKiB();
     DevSrvSystem::restart();
     QTRY_COMPARE_WITH_TIMEOUT(int(DevSrvSystem::snapshot().status), status, kWaitMs);
@@ -270,13 +202,13 @@ void TestHostileModemManager::hostileFirstAnswer()
     QCOMPARE(reported(snapshot), said);
     QVERIFY2(SystemStatusPanel::statusText(snapshot).startsWith(line),
              qPrintable(SystemStatusPanel::statusText(snapshot)));
-    QCOMPARE(::answers(), answers);
+    QCOMPARE(Events::answers(), answers);
     const qint64 growth = residentKiB() - before;
     QVERIFY2(growth < kMaxGrowthKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
 
     // The rest works: a modem added afterwards is followed.
     if (status == DevSrvSystem::Ready) {
-        QVERIFY(session.mock.addModem(30, 8, ModemManagerMock::ports({"wwan5:2"}), 7));
+        QVERIFY(session.mock().addModem(30, 8, ModemManagerMock::ports({"wwan5:2"}), 7));
         QTRY_VERIFY_WITH_TIMEOUT(
             DevSrvSystem::snapshot().modems.size() == size_t(std::min(modems + 1, 16))
                 || snapshot.modems.size() == DevSrvSystem::MaxModems,
@@ -318,21 +250,21 @@ void TestHostileModemManager::hostileSignals()
 
     Session session;
     QVERIFY(startBackend(session, modemsJson(8, QStringLiteral("wwan0:2"), 7)));
-    clearDeliveries();
+    Events::clear();
     const qint64 before = residentKiB();
-    QVERIFY2(session.mock.rawSignal(signal, signal.startsWith(QLatin1String("InterfacesAdded"))
-                                                ? 5 : 0, count),
-             qPrintable(session.mock.errorString()));
+    QVERIFY2(session.mock().rawSignal(
+                     signal, signal.startsWith(QLatin1String("InterfacesAdded")) ? 5 : 0, count),
+             qPrintable(session.mock().errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(reported(DevSrvSystem::snapshot()), said, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), delivered, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), delivered, kWaitMs);
     const DevSrvSystem::Snapshot snapshot = DevSrvSystem::snapshot();
     QCOMPARE(int(snapshot.modems.size()), modems);
     QVERIFY2(limitsBroken(snapshot).isEmpty(), qPrintable(limitsBroken(snapshot)));
     QVERIFY(residentKiB() - before < kMaxGrowthKiB);
 
-    QVERIFY(session.mock.setState(0, 11));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), delivered + QStringList{QStringLiteral("6016:3:2:7")},
-                              kWaitMs);
+    QVERIFY(session.mock().setState(0, 11));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(),
+                              delivered + QStringList{QStringLiteral("6016:3:2:7")}, kWaitMs);
 }
 
 void TestHostileModemManager::floodsAreMerged_data()
@@ -365,16 +297,16 @@ void TestHostileModemManager::floodsAreMerged()
 
     Session session;
     QVERIFY(startBackend(session, modemsJson(initialState, QStringLiteral("wwan0:2"), 7)));
-    clearDeliveries();
+    Events::clear();
     const qint64 before = residentKiB();
-    QVERIFY2(session.mock.stateFlood(0, kFloodSignals / 2, low, high, finalState),
-             qPrintable(session.mock.errorString()));
+    QVERIFY2(session.mock().stateFlood(0, kFloodSignals / 2, low, high, finalState),
+             qPrintable(session.mock().errorString()));
     // The marker comes after every signal of the flood; its event shows the final state.
-    QVERIFY(session.mock.addModem(99, 8, {}, 7));
-    QTRY_VERIFY_WITH_TIMEOUT(deliveries().contains(QStringLiteral("6011:") + finalAnswers),
+    QVERIFY(session.mock().addModem(99, 8, {}, 7));
+    QTRY_VERIFY_WITH_TIMEOUT(Events::deliveries().contains(QStringLiteral("6011:") + finalAnswers),
                              kWaitMs);
     QVERIFY(DevSrvSim::waitForDeliveries(kWaitMs));
-    const QStringList events = deliveries();
+    const QStringList events = Events::deliveries();
     QCOMPARE(events.last().section(QLatin1Char(':'), 1), finalAnswers);
     // Merged: a handful in a plain build (bench_modemmanager_flood counts them); a slow
     // (sanitizer) build sees more pauses in the stream, each ending a merge.
@@ -405,20 +337,22 @@ void TestHostileModemManager::serviceLeavesDuringAFlood()
         ModemManagerMock::serviceName(), QStringLiteral("/org/freedesktop/ModemManager1"),
         QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("EmitStateFlood"));
     flood.setArguments({0u, 50000u, 7, 8, 8});
-    session.bus.connection().asyncCall(flood, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(deliveries().size() >= 2, kWaitMs);
-    QVERIFY2(session.mock.stop(), qPrintable(session.mock.errorString()));
+    session.bus().connection().asyncCall(flood, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Events::deliveries().size() >= 2, kWaitMs);
+    QVERIFY2(session.mock().stop(), qPrintable(session.mock().errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(DevSrvSystem::snapshot().status, DevSrvSystem::NoService, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries().value(deliveries().size() - 1),
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries().value(Events::deliveries().size() - 1),
                               QStringLiteral("6011:f:f:f"), kWaitMs);
     QVERIFY(DevSrvSystem::snapshot().modems.empty());
 
     // Back as the daemon comes back: no modem at first, the card a moment later.
-    clearDeliveries();
-    QVERIFY(session.mock.startEmpty(modemsJson(2, QStringLiteral("ttyUSB0:3"), 1)));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:0:f:f")}, kWaitMs);
-    QVERIFY2(session.mock.exportModems(), qPrintable(session.mock.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), (QStringList{"6011:0:f:f", "6011:1:1:1"}), kWaitMs);
+    Events::clear();
+    QVERIFY(session.mock().startEmpty(modemsJson(2, QStringLiteral("ttyUSB0:3"), 1)));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6011:0:f:f")},
+                              kWaitMs);
+    QVERIFY2(session.mock().exportModems(), qPrintable(session.mock().errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), (QStringList{"6011:0:f:f", "6011:1:1:1"}),
+                              kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestHostileModemManager)

@@ -3,6 +3,8 @@
 
 #include "DevSrvSim.h"
 #include "DevSrvSystem.h"
+#include "DeviceEventRecorder.h"
+#include "ModemManagerSession.h"
 #include "ModemManagerMock.h"
 #include "PrivateBus.h"
 #include "ZoltDevSrv.h"
@@ -15,7 +17,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <mutex>
 
 // The device service library with the ModemManager back end, against the project's mock of the
 // service on a private bus: the answers of the three queries, the events and their order,
@@ -24,65 +25,11 @@
 
 namespace {
 
+using Events = DeviceEventRecorder;
+using Session = ModemManagerSession;
+
 const int kWaitMs = 15000;
 const QString kModem3gpp = QStringLiteral("org.freedesktop.ModemManager1.Modem.Modem3gpp");
-
-QString answerText(int32_t code, int32_t value)
-{
-    return code == 0 ? QString::number(value) : QStringLiteral("f");
-}
-
-// "event:status:mode:type" as the queries answer inside the callback, "f" for a failed query.
-QString deliveryText(int32_t event)
-{
-    int32_t status = 0;
-    _ZOLT_EN_DIALMODE mode = ZOLT_DIALMODE_RAS_ONLY;
-    int32_t type = 0;
-    const int32_t statusCode = ZOLT_DevSrv_GetDevStatus(&status);
-    const int32_t modeCode = ZOLT_NetConnectSrv_DSGetDialMode(&mode);
-    const int32_t typeCode = ZOLT_NetConnectSrv_DSGetDialType(&type);
-    return QStringLiteral("%1:%2:%3:%4")
-        .arg(event)
-        .arg(answerText(statusCode, status), answerText(modeCode, static_cast<int32_t>(mode)),
-             answerText(typeCode, type));
-}
-
-// A standard mutex, which the thread sanitizer sees (Debian's Qt is not instrumented).
-std::mutex g_mutex;
-QStringList g_deliveries;
-
-bool recordDelivery(int32_t event)
-{
-    const QString text = deliveryText(event);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_deliveries << text;
-    return true;
-}
-
-// A copy of its own, so that no list data is shared with the delivering thread.
-QStringList deliveries()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    QStringList copy;
-    copy.reserve(g_deliveries.size());
-    for (const QString& delivery : g_deliveries)
-        copy << QString(delivery.constData(), delivery.size());
-    return copy;
-}
-
-QStringList deliveredEvents()
-{
-    QStringList events;
-    for (const QString& delivery : deliveries())
-        events << delivery.section(QLatin1Char(':'), 0, 0);
-    return events;
-}
-
-void clearDeliveries()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_deliveries.clear();
-}
 
 std::atomic<int> g_calls{0};
 std::atomic<bool> g_unregistered{false};
@@ -92,7 +39,7 @@ bool countCall(int32_t event)
 {
     if (g_unregistered.load())
         ++g_callsAfterReturn;
-    deliveryText(event);
+    Events::deliveryText(event);
     ++g_calls;
     return true;
 }
@@ -125,13 +72,6 @@ bool hasModem(uint index)
     }
     return false;
 }
-
-// A private bus with the mocked service; the back end leaves the bus before the bus goes.
-struct Session {
-    PrivateBus bus;
-    ModemManagerMock mock{bus};
-    ~Session() { DevSrvSystem::stop(); }
-};
 
 } // namespace
 
@@ -170,41 +110,30 @@ private:
 
 void TestModemManagerBackend::initTestCase()
 {
-    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
-    QCOMPARE(QString::fromLatin1(DevSrvSystem::backendName()), QStringLiteral("modemmanager"));
+    QCOMPARE(Session::chooseBackend(), QStringLiteral("modemmanager"));
     QVERIFY(DevSrvSystem::built());
 }
 
 void TestModemManagerBackend::init()
 {
     qunsetenv("CONNECTMGR_MODEM");
-    clearDeliveries();
-    QCOMPARE(ZOLT_DevSrv_RegisterDevInitEventCallback(&recordDelivery), 0);
+    QCOMPARE(Events::attach(), 0);
 }
 
 void TestModemManagerBackend::cleanup()
 {
-    DevSrvSystem::stop();
-    ZOLT_DevSrv_UnRegisterDevInitEventCallback(&recordDelivery);
-    QVERIFY(DevSrvSim::waitForDeliveries(kWaitMs));
-    DevSrvSim::reset();
+    QVERIFY(Events::detach(kWaitMs));
     qunsetenv("CONNECTMGR_MODEM");
 }
 
 bool TestModemManagerBackend::startBackend(Session& session, const QString& json)
 {
-    if (!session.bus.start()) {
-        qWarning("%s", qPrintable(session.bus.errorString()));
+    if (!session.start(json))
         return false;
-    }
-    if (!session.mock.start(json)) {
-        qWarning("%s", qPrintable(session.mock.errorString()));
-        return false;
-    }
     DevSrvSystem::restart();
-    if (!QTest::qWaitFor([] { return !deliveries().isEmpty(); }, kWaitMs))
+    if (!QTest::qWaitFor([] { return !Events::deliveries().isEmpty(); }, kWaitMs))
         return false;
-    return deliveredEvents() == QStringList{QStringLiteral("6011")};
+    return Events::deliveredEvents() == QStringList{QStringLiteral("6011")};
 }
 
 void TestModemManagerBackend::queriesFollowTheModem_data()
@@ -239,8 +168,8 @@ void TestModemManagerBackend::queriesFollowTheModem()
 
     Session session;
     QVERIFY(startBackend(session, parameters({modemJson(0, state, ports, families)})));
-    QCOMPARE(deliveries(), QStringList{QStringLiteral("6011:") + answers});
-    QCOMPARE(deliveryText(0), QStringLiteral("0:") + answers);
+    QCOMPARE(Events::deliveries(), QStringList{QStringLiteral("6011:") + answers});
+    QCOMPARE(Events::deliveryText(0), QStringLiteral("0:") + answers);
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, qint64(0));
     // A failed card's reason, SIM missing, is kept for the host to tell.
     QCOMPARE(DevSrvSystem::snapshot().modems.at(0).failedReason, state == -1 ? 2u : 0u);
@@ -265,22 +194,23 @@ void TestModemManagerBackend::unavailableServiceIsReported()
     QFETCH(QString, answers);
 
     Session session;
-    QVERIFY2(session.bus.start(), qPrintable(session.bus.errorString()));
+    QVERIFY2(session.bus().start(), qPrintable(session.bus().errorString()));
     const QJsonArray modem{modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)};
     if (setup == QLatin1String("deny"))
-        QVERIFY2(session.mock.start(parameters(modem, true)), qPrintable(session.mock.errorString()));
+        QVERIFY2(session.mock().start(parameters(modem, true)),
+                 qPrintable(session.mock().errorString()));
     else if (setup == QLatin1String("no modem"))
-        QVERIFY2(session.mock.start(parameters({})), qPrintable(session.mock.errorString()));
+        QVERIFY2(session.mock().start(parameters({})), qPrintable(session.mock().errorString()));
     else if (setup == QLatin1String("no bus"))
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/connectmgr-no-bus");
 
     DevSrvSystem::restart();
     QTRY_COMPARE_WITH_TIMEOUT(int(DevSrvSystem::snapshot().status), status, kWaitMs);
-    QCOMPARE(deliveryText(0), answers);
+    QCOMPARE(Events::deliveryText(0), answers);
     QVERIFY(DevSrvSystem::snapshot().modems.empty());
     if (status != DevSrvSystem::Ready) {
         QVERIFY(!DevSrvSystem::snapshot().detail.empty());
-        QVERIFY(deliveries().isEmpty());
+        QVERIFY(Events::deliveries().isEmpty());
     }
 }
 
@@ -339,19 +269,19 @@ void TestModemManagerBackend::signalsBecomeEventsInOrder()
     Session session;
     QVERIFY(startBackend(session, parameters({modemJson(0, initialState,
                                                         {QStringLiteral("ttyUSB2:3")}, 7)})));
-    clearDeliveries();
+    Events::clear();
     QStringList expected;
     for (const QString& step : steps) {
         const QString change = step.section(QStringLiteral(" => "), 0, 0);
         const QString delivered = step.section(QStringLiteral(" => "), 1);
         if (!delivered.isEmpty())
             expected << delivered.split(QLatin1Char(' '));
-        QVERIFY2(runStep(session, change), qPrintable(session.mock.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(deliveries().size() >= expected.size(), kWaitMs);
+        QVERIFY2(runStep(session, change), qPrintable(session.mock().errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(Events::deliveries().size() >= expected.size(), kWaitMs);
     }
-    QVERIFY(session.mock.addModem(99, 8, {}, 7));
-    QTRY_VERIFY_WITH_TIMEOUT(deliveries().size() > expected.size(), kWaitMs);
-    QStringList actual = deliveries();
+    QVERIFY(session.mock().addModem(99, 8, {}, 7));
+    QTRY_VERIFY_WITH_TIMEOUT(Events::deliveries().size() > expected.size(), kWaitMs);
+    QStringList actual = Events::deliveries();
     QVERIFY(actual.takeLast().startsWith(QLatin1String("6011:")));
     QCOMPARE(actual, expected);
 }
@@ -361,7 +291,7 @@ bool TestModemManagerBackend::runStep(Session& session, const QString& step)
     const QStringList words = step.split(QLatin1Char(' '));
     const QString& verb = words.value(0);
     const uint index = words.value(1).toUInt();
-    ModemManagerMock& mock = session.mock;
+    ModemManagerMock& mock = session.mock();
     if (verb == QLatin1String("state"))
         return mock.setState(index, words.value(2).toInt());
     if (verb == QLatin1String("prop"))
@@ -389,43 +319,51 @@ void TestModemManagerBackend::serviceLeavesAndComesBack()
 {
     Session session;
     QVERIFY(startBackend(session, parameters({modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)})));
-    clearDeliveries();
+    Events::clear();
 
-    QVERIFY2(session.mock.stop(), qPrintable(session.mock.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:f:f:f")}, kWaitMs);
+    QVERIFY2(session.mock().stop(), qPrintable(session.mock().errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6011:f:f:f")},
+                              kWaitMs);
     QCOMPARE(DevSrvSystem::snapshot().status, DevSrvSystem::NoService);
 
     // As the daemon: back with no modem, its card exported later, numbered from 0 again; the
     // new modem 0 owes nothing to the old one.
-    clearDeliveries();
+    Events::clear();
     const QJsonArray other{modemJson(0, 1, {QStringLiteral("ttyACM0:3")}, 1)};
-    QVERIFY2(session.mock.startEmpty(parameters(other)), qPrintable(session.mock.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:0:f:f")}, kWaitMs);
+    QVERIFY2(session.mock().startEmpty(parameters(other)),
+             qPrintable(session.mock().errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6011:0:f:f")},
+                              kWaitMs);
     QCOMPARE(DevSrvSystem::snapshot().status, DevSrvSystem::Ready);
     QVERIFY(DevSrvSystem::snapshot().modems.empty());
-    QVERIFY2(session.mock.exportModems(), qPrintable(session.mock.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), (QStringList{"6011:0:f:f", "6011:1:1:1"}), kWaitMs);
+    QVERIFY2(session.mock().exportModems(), qPrintable(session.mock().errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), (QStringList{"6011:0:f:f", "6011:1:1:1"}),
+                              kWaitMs);
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, qint64(0));
 
     // The service that came back is followed like the first one.
-    clearDeliveries();
-    QVERIFY(session.mock.setState(0, 3));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6014:3:1:1")}, kWaitMs);
+    Events::clear();
+    QVERIFY(session.mock().setState(0, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6014:3:1:1")},
+                              kWaitMs);
 }
 
 void TestModemManagerBackend::serviceStartedLaterIsFound()
 {
     Session session;
-    QVERIFY2(session.bus.start(), qPrintable(session.bus.errorString()));
+    QVERIFY2(session.bus().start(), qPrintable(session.bus().errorString()));
     DevSrvSystem::restart();
     QTRY_COMPARE_WITH_TIMEOUT(DevSrvSystem::snapshot().status, DevSrvSystem::NoService, kWaitMs);
-    QCOMPARE(deliveryText(0), QStringLiteral("0:f:f:f"));
+    QCOMPARE(Events::deliveryText(0), QStringLiteral("0:f:f:f"));
 
     const QJsonArray modem{modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)};
-    QVERIFY2(session.mock.startEmpty(parameters(modem)), qPrintable(session.mock.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:0:f:f")}, kWaitMs);
-    QVERIFY2(session.mock.exportModems(), qPrintable(session.mock.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), (QStringList{"6011:0:f:f", "6011:3:2:7"}), kWaitMs);
+    QVERIFY2(session.mock().startEmpty(parameters(modem)),
+             qPrintable(session.mock().errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6011:0:f:f")},
+                              kWaitMs);
+    QVERIFY2(session.mock().exportModems(), qPrintable(session.mock().errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), (QStringList{"6011:0:f:f", "6011:3:2:7"}),
+                              kWaitMs);
 }
 
 void TestModemManagerBackend::lowestIndexOrPinnedModemIsChosen_data()
@@ -468,7 +406,7 @@ void TestModemManagerBackend::lowestIndexOrPinnedModemIsChosen()
     const DevSrvSystem::Snapshot snapshot = DevSrvSystem::snapshot();
     QCOMPARE(snapshot.chosenIndex, chosen);
     QCOMPARE(snapshot.modems.size(), size_t(indices.size()));
-    QCOMPARE(deliveryText(0), answers);
+    QCOMPARE(Events::deliveryText(0), answers);
 }
 
 void TestModemManagerBackend::removedChosenModemGivesWayToTheNext()
@@ -478,9 +416,10 @@ void TestModemManagerBackend::removedChosenModemGivesWayToTheNext()
                             modemJson(3, 1, {QStringLiteral("ttyUSB0:3")}, 1)};
     QVERIFY(startBackend(session, parameters(modems)));
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, qint64(3));
-    clearDeliveries();
-    QVERIFY(session.mock.removeModem(3));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:3:2:4")}, kWaitMs);
+    Events::clear();
+    QVERIFY(session.mock().removeModem(3));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6011:3:2:4")},
+                              kWaitMs);
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, qint64(5));
 }
 
@@ -511,7 +450,7 @@ void TestModemManagerBackend::unregisterWhileSignalsArrive()
     // Spaced beyond the back end's 25 ms of merging, so that each change is an event of its
     // own rather than merged into a few.
     burst.setArguments({0u, 150u, 40u});
-    QDBusPendingCall pending = session.bus.connection().asyncCall(burst, 120000);
+    QDBusPendingCall pending = session.bus().connection().asyncCall(burst, 120000);
     QTRY_VERIFY_WITH_TIMEOUT(g_calls.load() >= 20, kWaitMs);
 
     QCOMPARE(ZOLT_DevSrv_UnRegisterDevInitEventCallback(&countCall), 0);
@@ -521,7 +460,7 @@ void TestModemManagerBackend::unregisterWhileSignalsArrive()
     pending.waitForFinished();
     QVERIFY(!pending.isError());
     // Every signal of the burst has reached the back end once the marker has.
-    QVERIFY(session.mock.addModem(99, 8, {}, 7));
+    QVERIFY(session.mock().addModem(99, 8, {}, 7));
     QTRY_VERIFY_WITH_TIMEOUT(hasModem(99), kWaitMs);
     QVERIFY(DevSrvSim::waitForDeliveries(kWaitMs));
 
@@ -531,27 +470,27 @@ void TestModemManagerBackend::unregisterWhileSignalsArrive()
     else
         QVERIFY(uint64_t(g_callsAfterReturn.load()) <= inFlight);
     // The other registration saw the whole burst.
-    QVERIFY(deliveries().size() > g_calls.load());
+    QVERIFY(Events::deliveries().size() > g_calls.load());
 }
 
 void TestModemManagerBackend::backEndOnlyReads()
 {
     Session session;
     QVERIFY(startBackend(session, parameters({modemJson(0, 1, {QStringLiteral("wwan0:2")}, 7)})));
-    QVERIFY(session.mock.setState(0, 8));
-    QVERIFY(session.mock.setPorts(0, ModemManagerMock::ports({QStringLiteral("ttyUSB0:3")})));
-    QVERIFY(session.mock.addModem(1, 8, {}, 7));
+    QVERIFY(session.mock().setState(0, 8));
+    QVERIFY(session.mock().setPorts(0, ModemManagerMock::ports({QStringLiteral("ttyUSB0:3")})));
+    QVERIFY(session.mock().addModem(1, 8, {}, 7));
     QTRY_VERIFY_WITH_TIMEOUT(hasModem(1), kWaitMs);
-    QVERIFY(session.mock.stateBurst(1, 4));
+    QVERIFY(session.mock().stateBurst(1, 4));
 
     bool ok = false;
-    QCOMPARE(session.mock.calls(ModemManagerMock::modemPath(0), &ok), QStringList());
-    QVERIFY2(ok, qPrintable(session.mock.errorString()));
-    QCOMPARE(session.mock.calls(ModemManagerMock::modemPath(1), &ok), QStringList());
+    QCOMPARE(session.mock().calls(ModemManagerMock::modemPath(0), &ok), QStringList());
+    QVERIFY2(ok, qPrintable(session.mock().errorString()));
+    QCOMPARE(session.mock().calls(ModemManagerMock::modemPath(1), &ok), QStringList());
     QVERIFY(ok);
     const QStringList control{"AddModem", "SetModemState", "SetModemPorts", "EmitStateBurst"};
-    QStringList managerCalls = session.mock.calls(QStringLiteral("/org/freedesktop/ModemManager1"),
-                                                  &ok);
+    QStringList managerCalls
+            = session.mock().calls(QStringLiteral("/org/freedesktop/ModemManager1"), &ok);
     QVERIFY(ok);
     for (const QString& name : control)
         managerCalls.removeAll(name);
@@ -566,9 +505,10 @@ void TestModemManagerBackend::restartsInQuickSuccession()
     QVERIFY(startBackend(session, parameters({modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)})));
     for (int round = 0; round < 200; ++round)
         DevSrvSystem::restart();
-    clearDeliveries();
+    Events::clear();
     DevSrvSystem::restart();
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:3:2:7")}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6011:3:2:7")},
+                              kWaitMs);
 }
 
 void TestModemManagerBackend::waitUntilAnsweredCoversTheFirstEvent_data()
@@ -587,15 +527,16 @@ void TestModemManagerBackend::waitUntilAnsweredCoversTheFirstEvent()
     QFETCH(QStringList, delivered);
 
     Session session;
-    QVERIFY2(session.bus.start(), qPrintable(session.bus.errorString()));
+    QVERIFY2(session.bus().start(), qPrintable(session.bus().errorString()));
     if (service) {
-        QVERIFY2(session.mock.start(parameters({modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)})),
-                 qPrintable(session.mock.errorString()));
+        QVERIFY2(session.mock().start(
+                         parameters({modemJson(0, 8, {QStringLiteral("wwan0:2")}, 7)})),
+                 qPrintable(session.mock().errorString()));
     }
     DevSrvSystem::restart();
     QVERIFY(DevSrvSystem::waitUntilAnswered(kWaitMs));
     QVERIFY(DevSrvSim::waitForDeliveries(kWaitMs));
-    QCOMPARE(deliveries(), delivered);
+    QCOMPARE(Events::deliveries(), delivered);
     QCOMPARE(DevSrvSystem::snapshot().status,
              service ? DevSrvSystem::Ready : DevSrvSystem::NoService);
 }

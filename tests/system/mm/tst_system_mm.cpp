@@ -3,8 +3,9 @@
 
 #include "DevSrvSim.h"
 #include "DevSrvSystem.h"
+#include "DeviceEventRecorder.h"
 #include "MmSandbox.h"
-#include "ZoltDevSrv.h"
+#include "ModemManagerSession.h"
 
 #include <QDir>
 #include <QtTest>
@@ -12,8 +13,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
-#include <mutex>
 #include <vector>
 
 // The device library against the real ModemManager on emulated data cards: each state of a
@@ -23,82 +22,10 @@
 
 namespace {
 
+using Events = DeviceEventRecorder;
+
 const int kWaitMs = 30000;
 const QString kModemPrefix = QStringLiteral("/org/freedesktop/ModemManager1/Modem/");
-
-qint64 nowUs()
-{
-    // CLOCK_MONOTONIC, the clock of the sandbox's time stamps.
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-QString answerText(int32_t code, int32_t value)
-{
-    return code == 0 ? QString::number(value) : QStringLiteral("f");
-}
-
-// "status:mode:type" as the queries answer now, "f" for a failed query.
-QString answers()
-{
-    int32_t status = 0;
-    _ZOLT_EN_DIALMODE mode = ZOLT_DIALMODE_RAS_ONLY;
-    int32_t type = 0;
-    const int32_t statusCode = ZOLT_DevSrv_GetDevStatus(&status);
-    const int32_t modeCode = ZOLT_NetConnectSrv_DSGetDialMode(&mode);
-    const int32_t typeCode = ZOLT_NetConnectSrv_DSGetDialType(&type);
-    return QStringLiteral("%1:%2:%3")
-        .arg(answerText(statusCode, status), answerText(modeCode, static_cast<int32_t>(mode)),
-             answerText(typeCode, type));
-}
-
-struct Delivery {
-    std::string text;
-    qint64 atUs = 0;
-};
-
-// A standard mutex, which the thread sanitizer sees (Debian's Qt is not instrumented).
-std::mutex g_mutex;
-std::vector<Delivery> g_deliveries;
-
-bool recordDelivery(int32_t event)
-{
-    const qint64 at = nowUs();
-    const std::string text = (QString::number(event) + QLatin1Char(':') + answers()).toStdString();
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_deliveries.push_back({text, at});
-    return true;
-}
-
-std::vector<Delivery> deliveryList()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_deliveries;
-}
-
-// "event:status:mode:type" of each delivery, the answers as the callback saw them.
-QStringList deliveries()
-{
-    QStringList texts;
-    for (const Delivery& delivery : deliveryList())
-        texts << QString::fromStdString(delivery.text);
-    return texts;
-}
-
-QStringList deliveredEvents()
-{
-    QStringList events;
-    for (const QString& delivery : deliveries())
-        events << delivery.section(QLatin1Char(':'), 0, 0);
-    return events;
-}
-
-void clearDeliveries()
-{
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_deliveries.clear();
-}
 
 // One announcement of ModemManager's, as the sandbox saw it.
 struct Seen {
@@ -247,25 +174,20 @@ private:
 
 void TestSystemModemManager::initTestCase()
 {
-    qputenv("CONNECTMGR_DEVICE_BACKEND", "modemmanager");
-    QCOMPARE(QString::fromLatin1(DevSrvSystem::backendName()), QStringLiteral("modemmanager"));
+    QCOMPARE(ModemManagerSession::chooseBackend(), QStringLiteral("modemmanager"));
     QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
 }
 
 void TestSystemModemManager::init()
 {
     qunsetenv("CONNECTMGR_MODEM");
-    clearDeliveries();
     m_plugged.clear();
-    QCOMPARE(ZOLT_DevSrv_RegisterDevInitEventCallback(&recordDelivery), 0);
+    QCOMPARE(Events::attach(), 0);
 }
 
 void TestSystemModemManager::cleanup()
 {
-    DevSrvSystem::stop();
-    ZOLT_DevSrv_UnRegisterDevInitEventCallback(&recordDelivery);
-    QVERIFY(DevSrvSim::waitForDeliveries(kWaitMs));
-    DevSrvSim::reset();
+    QVERIFY(Events::detach(kWaitMs));
     qunsetenv("CONNECTMGR_MODEM");
     for (int card : std::as_const(m_plugged)) {
         const QString number = QString::number(card);
@@ -305,7 +227,7 @@ bool TestSystemModemManager::restartBackend()
     DevSrvSystem::restart();
     if (!DevSrvSystem::waitUntilAnswered(kWaitMs) || !DevSrvSim::waitForDeliveries(kWaitMs))
         return false;
-    clearDeliveries();
+    Events::clear();
     return m_sandbox.run(QStringLiteral("seen"));
 }
 
@@ -323,12 +245,12 @@ bool TestSystemModemManager::followSeen(Expectation& expectation, int* delivered
         all += QLatin1Char(' ') + seen;
         expectation.follow(parseSeen(seen));
         const int expected = expectation.events().size();
-        static_cast<void>(QTest::qWaitFor([&] { return deliveries().size() >= expected; },
+        static_cast<void>(QTest::qWaitFor([&] { return Events::deliveries().size() >= expected; },
                                           int(qMin<qint64>(deadline.remainingTime(), 200))));
-    } while (deliveredEvents() != expectation.events() && !deadline.hasExpired());
-    if (deliveredEvents() != expectation.events())
+    } while (Events::deliveredEvents() != expectation.events() && !deadline.hasExpired());
+    if (Events::deliveredEvents() != expectation.events())
         qWarning("the daemon announced%s", qPrintable(all));
-    const std::vector<Delivery> list = deliveryList();
+    const std::vector<Events::Delivery> list = Events::deliveryList();
     const QList<QPair<int, qint64>> times = expectation.stateTimes();
     for (int i = before; i < times.size(); ++i) {
         if (times.at(i).first < int(list.size()))
@@ -377,16 +299,16 @@ void TestSystemModemManager::walkGivesTheTable()
     for (const QString& step : steps) {
         const QString commands = step.section(QStringLiteral(" => "), 0, 0);
         const QString expected = step.section(QStringLiteral(" => "), 1);
-        const qint64 start = nowUs();
+        const qint64 start = Events::nowUs();
         QVERIFY2(drive(commands), qPrintable(m_sandbox.errorString()));
         int delivered = 0;
         QVERIFY2(followSeen(expectation, &delivered), qPrintable(m_sandbox.errorString()));
-        QCOMPARE(deliveredEvents(), expectation.events());
-        QCOMPARE(answers(), expected);
+        QCOMPARE(Events::deliveredEvents(), expectation.events());
+        QCOMPARE(Events::answers(), expected);
         if (delivered > 0)
-            QCOMPARE(deliveries().last().section(QLatin1Char(':'), 1), expected);
+            QCOMPARE(Events::deliveries().last().section(QLatin1Char(':'), 1), expected);
         if (commands.startsWith(QLatin1String("plug "))) {
-            for (const Delivery& delivery : deliveryList()) {
+            for (const Events::Delivery& delivery : Events::deliveryList()) {
                 if (delivery.atUs >= start && QString::fromStdString(delivery.text)
                                                   .startsWith(QLatin1String("6011:"))) {
                     g_plugToCallbackUs << delivery.atUs - start;
@@ -401,15 +323,16 @@ void TestSystemModemManager::simPinGives6014Once()
 {
     QVERIFY(drive(QStringLiteral("plug 1 sim=locked; wait 1 locked")));
     QVERIFY(restartBackend());
-    QCOMPARE(answers(), QStringLiteral("1:1:7"));
+    QCOMPARE(Events::answers(), QStringLiteral("1:1:7"));
     QVERIFY2(!m_sandbox.run(QStringLiteral("pin 1 0000")), "a wrong PIN was taken");
     QVERIFY2(drive(QStringLiteral("wait 1 locked; pin 1 1234; wait 1 disabled")),
              qPrintable(m_sandbox.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(deliveredEvents().contains(QStringLiteral("6014")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Events::deliveredEvents().contains(QStringLiteral("6014")), kWaitMs);
     QVERIFY2(drive(QStringLiteral("enable 1; wait 1 registered")),
              qPrintable(m_sandbox.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("3:1:7"), kWaitMs);
-    const QStringList usable = deliveries().filter(QRegularExpression(QStringLiteral("^6014:")));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::answers(), QStringLiteral("3:1:7"), kWaitMs);
+    const QStringList usable
+            = Events::deliveries().filter(QRegularExpression(QStringLiteral("^6014:")));
     QCOMPARE(usable, QStringList{QStringLiteral("6014:3:1:7")});
 }
 
@@ -422,15 +345,16 @@ void TestSystemModemManager::replugGivesANewIndex()
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, modemIndex(first));
 
     QVERIFY2(drive(QStringLiteral("unplug 1; wait 1 gone")), qPrintable(m_sandbox.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:0:f:f")}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6011:0:f:f")},
+                              kWaitMs);
     QString second;
     QVERIFY2(drive(QStringLiteral("plug 1; wait 1 disabled")), qPrintable(m_sandbox.errorString()));
     QVERIFY(m_sandbox.run(QStringLiteral("modem 1"), &second));
     QVERIFY(modemIndex(second) > modemIndex(first));
     QTRY_COMPARE_WITH_TIMEOUT(DevSrvSystem::snapshot().chosenIndex, modemIndex(second), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("3:1:7"), kWaitMs);
-    QCOMPARE(deliveredEvents().first(), QStringLiteral("6011"));
-    QCOMPARE(deliveredEvents().at(1), QStringLiteral("6011"));
+    QTRY_COMPARE_WITH_TIMEOUT(Events::answers(), QStringLiteral("3:1:7"), kWaitMs);
+    QCOMPARE(Events::deliveredEvents().first(), QStringLiteral("6011"));
+    QCOMPARE(Events::deliveredEvents().at(1), QStringLiteral("6011"));
 }
 
 void TestSystemModemManager::modemManagerStopsAndStartsAgain()
@@ -438,20 +362,21 @@ void TestSystemModemManager::modemManagerStopsAndStartsAgain()
     QVERIFY2(drive(QStringLiteral("plug 1 net=1; wait 1 disabled")),
              qPrintable(m_sandbox.errorString()));
     QVERIFY(restartBackend());
-    QCOMPARE(answers(), QStringLiteral("3:2:7"));
+    QCOMPARE(Events::answers(), QStringLiteral("3:2:7"));
 
     QVERIFY2(m_sandbox.run(QStringLiteral("mm stop")), qPrintable(m_sandbox.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(deliveries(), QStringList{QStringLiteral("6011:f:f:f")}, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Events::deliveries(), QStringList{QStringLiteral("6011:f:f:f")},
+                              kWaitMs);
     QCOMPARE(DevSrvSystem::snapshot().status, DevSrvSystem::NoService);
 
-    clearDeliveries();
+    Events::clear();
     QVERIFY2(drive(QStringLiteral("mm start; wait 1 disabled")),
              qPrintable(m_sandbox.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(answers(), QStringLiteral("3:2:7"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Events::answers(), QStringLiteral("3:2:7"), kWaitMs);
     QCOMPARE(DevSrvSystem::snapshot().status, DevSrvSystem::Ready);
-    QVERIFY(!deliveries().isEmpty());
-    QCOMPARE(deliveries().last(), QStringLiteral("6011:3:2:7"));
-    QCOMPARE(deliveries().first(), QStringLiteral("6011:0:f:f"));
+    QVERIFY(!Events::deliveries().isEmpty());
+    QCOMPARE(Events::deliveries().last(), QStringLiteral("6011:3:2:7"));
+    QCOMPARE(Events::deliveries().first(), QStringLiteral("6011:0:f:f"));
 }
 
 void TestSystemModemManager::secondCardIsOnlyCounted()
@@ -471,14 +396,14 @@ void TestSystemModemManager::secondCardIsOnlyCounted()
     int delivered = 0;
     QVERIFY(followSeen(expectation, &delivered));
     // Only the second card's coming: its state changes raise nothing.
-    QCOMPARE(deliveries(), QStringList{QStringLiteral("6011:3:1:1")});
+    QCOMPARE(Events::deliveries(), QStringList{QStringLiteral("6011:3:1:1")});
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, modemIndex(first));
     QCOMPARE(DevSrvSystem::snapshot().modems.size(), size_t(2));
 
     QVERIFY2(drive(QStringLiteral("unplug 1; wait 1 gone")), qPrintable(m_sandbox.errorString()));
     QVERIFY(followSeen(expectation, &delivered));
-    QCOMPARE(deliveredEvents(), expectation.events());
-    QCOMPARE(deliveries().last(), QStringLiteral("6011:3:2:2"));
+    QCOMPARE(Events::deliveredEvents(), expectation.events());
+    QCOMPARE(Events::deliveries().last(), QStringLiteral("6011:3:2:2"));
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, modemIndex(second));
 }
 
@@ -524,7 +449,7 @@ void TestSystemModemManager::pinnedModemIsChosen()
     qputenv("CONNECTMGR_MODEM", QByteArray::number(pinned));
     QVERIFY(restartBackend());
     QCOMPARE(DevSrvSystem::snapshot().pinnedIndex, pinned);
-    QCOMPARE(::answers(), answers);
+    QCOMPARE(Events::answers(), answers);
     QCOMPARE(DevSrvSystem::snapshot().chosenIndex, answers == QLatin1String("0:f:f") ? -1 : pinned);
 }
 
