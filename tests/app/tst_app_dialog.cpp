@@ -93,6 +93,10 @@ private:
     // NDIS, then IPv6 and the next profile with the keyboard, as a user would.
     void chooseNdisIpv6AndNextProfile();
     void chooseRasAndNextProfile();
+    // One row for each shipped language, in a column "language".
+    static void addLanguageRows();
+    // The host started in the language, as --language does, with its dialog open.
+    HostSettingsDialog* openIn(const QString& language);
 
     std::unique_ptr<AppFixture> m_app;
 };
@@ -105,6 +109,22 @@ void tst_HostSettingsDialog::init()
 void tst_HostSettingsDialog::cleanup()
 {
     m_app.reset();
+}
+
+void tst_HostSettingsDialog::addLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("de") << "de";
+    QTest::newRow("zh_CN") << "zh_CN";
+}
+
+HostSettingsDialog* tst_HostSettingsDialog::openIn(const QString& language)
+{
+    HostOptions options = m_app->options();
+    options.language = language;
+    m_app->start(options);
+    return m_app->open();
 }
 
 void tst_HostSettingsDialog::chooseNdisIpv6AndNextProfile()
@@ -868,20 +888,14 @@ void tst_HostSettingsDialog::accessibleActionsRunThePageRules()
 
 void tst_HostSettingsDialog::pageShortcutsAreUniqueInEveryLanguage_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("en") << "en";
-    QTest::newRow("de") << "de";
-    QTest::newRow("zh_CN") << "zh_CN";
+    addLanguageRows();
 }
 
 // Each control of the page has an Alt+letter of its own in the dialog, and it reaches it.
 void tst_HostSettingsDialog::pageShortcutsAreUniqueInEveryLanguage()
 {
     QFETCH(QString, language);
-    HostOptions options = m_app->options();
-    options.language = language;
-    m_app->start(options);
-    HostSettingsDialog* dialog = m_app->open();
+    HostSettingsDialog* dialog = openIn(language);
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     const PageProbe page = m_app->probe();
@@ -997,20 +1011,14 @@ void tst_HostSettingsDialog::dialogFitsTheScreen()
 
 void tst_HostSettingsDialog::pageTextsAreNotCut_data()
 {
-    QTest::addColumn<QString>("language");
-    QTest::newRow("en") << "en";
-    QTest::newRow("de") << "de";
-    QTest::newRow("zh_CN") << "zh_CN";
+    addLanguageRows();
 }
 
 // At the font of the moment (CTest runs it again with QT_FONT_DPI=144).
 void tst_HostSettingsDialog::pageTextsAreNotCut()
 {
     QFETCH(QString, language);
-    HostOptions options = m_app->options();
-    options.language = language;
-    m_app->start(options);
-    HostSettingsDialog* dialog = m_app->open();
+    HostSettingsDialog* dialog = openIn(language);
     QVERIFY(dialog);
     const PageProbe page = m_app->probe();
     QVERIFY(page.connectTypeShown() && page.ipTypeShown());
