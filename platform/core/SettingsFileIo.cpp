@@ -191,8 +191,7 @@ bool SettingsFileIo::resolveTarget(const QByteArray& path, QByteArray* target, i
             return true;
         }
         if (!S_ISLNK(info.st_mode)) {
-            *error = links == 0 ? QStringLiteral("it is not a file")
-                                : QStringLiteral("it is a link to something that is not a file");
+            *error = notAFile(path);
             return false;
         }
         char link[PATH_MAX];
