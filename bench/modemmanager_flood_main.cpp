@@ -21,6 +21,8 @@
 #include "FakeModemManager.h"
 #include "PrivateBus.h"
 
+#include <ModemManager.h>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -43,9 +45,6 @@ namespace {
 const int kSignals = 50000;
 const int kRepetitions = 3;
 const int kWaitMs = 60000;
-const int kLocked = 2;
-const int kRegistered = 8;
-const int kConnected = 11;
 
 struct Figures {
     double finalMs = 0;
@@ -107,9 +106,9 @@ std::thread burst(FakeModemManager& service, std::atomic<qint64>& lastSentNs,
 {
     lastSentNs = 0;
     return std::thread([&service, &lastSentNs, &clock, withPorts, finalState] {
-        int old = kLocked;
+        int old = MM_MODEM_STATE_LOCKED;
         for (int step = 0; step < kSignals / 2 - 1; ++step) {
-            const int next = step % 2 == 0 ? kRegistered : kLocked;
+            const int next = step % 2 == 0 ? MM_MODEM_STATE_REGISTERED : MM_MODEM_STATE_LOCKED;
             service.sendStatePair(old, next);
             old = next;
         }
@@ -123,7 +122,7 @@ std::thread burst(FakeModemManager& service, std::atomic<qint64>& lastSentNs,
 bool settleLocked(FakeModemManager& service)
 {
     service.sendPorts(false);
-    service.sendStatePair(kRegistered, kLocked);
+    service.sendStatePair(MM_MODEM_STATE_REGISTERED, MM_MODEM_STATE_LOCKED);
     const QDeadlineTimer deadline(300);
     while (!deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -143,7 +142,7 @@ bool moduleRun(FakeModemManager& service, QWidget* page, const QElapsedTimer& cl
     }
     const uint64_t before = DevSrvSim::deliveredCount();
     std::atomic<qint64> lastSentNs{0};
-    std::thread sender = burst(service, lastSentNs, clock, true, kRegistered);
+    std::thread sender = burst(service, lastSentNs, clock, true, MM_MODEM_STATE_REGISTERED);
     Probe probe;
     const bool shown = probe.run(sender, lastSentNs, [ndis] { return ndis->isVisible(); }, clock,
                                  figures);
@@ -170,11 +169,11 @@ bool twinRun(FakeModemManager& service, BareSignalReceiver& receiver, TwinFeed& 
     settleLocked(service);
     feed.updates = 0;
     std::atomic<qint64> lastSentNs{0};
-    std::thread sender = burst(service, lastSentNs, clock, false, kConnected);
+    std::thread sender = burst(service, lastSentNs, clock, false, MM_MODEM_STATE_CONNECTED);
     Probe probe;
-    const bool shown = probe.run(sender, lastSentNs,
-                                 [&feed] { return feed.shownState == kConnected; }, clock,
-                                 figures);
+    const bool shown = probe.run(
+        sender, lastSentNs, [&feed] { return feed.shownState == MM_MODEM_STATE_CONNECTED; },
+        clock, figures);
     receiver.stop();
     figures->events = feed.updates.load();
     DevSrvSystem::restart();
@@ -229,7 +228,7 @@ int main(int argc, char** argv)
         return 1;
     }
     FakeModemManager service(bus.connection());
-    service.setInitialState(kLocked);
+    service.setInitialState(MM_MODEM_STATE_LOCKED);
     if (!service.publish()) {
         std::fprintf(stderr, "cannot publish the fake ModemManager\n");
         return 1;

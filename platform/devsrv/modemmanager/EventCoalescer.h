@@ -14,8 +14,9 @@
 // after a quiet spell goes out at once; those that follow within QuietMs of each other are
 // merged and go out once the bus has been quiet for QuietMs; while a flood goes on, after
 // FirstDelayMs and then at doubling spells up to MaxDelayMs, so that a long burst gives a
-// handful of events and an endless one still shows. A merge keeps what lasts: 6011 when the modems changed, 6014 when the card became
-// usable and still is, else 6016. Lives on the back end's thread.
+// handful of events and an endless one still shows. A merge keeps what lasts: 6011 when the
+// modems changed, 6014 when the card became usable and still is, else 6016. Lives on the back
+// end's thread.
 class EventCoalescer final : public QObject
 {
     Q_OBJECT
@@ -31,7 +32,7 @@ public:
     EventCoalescer(std::function<void(int32_t)> post, std::function<bool()> usable,
                    QObject* parent = nullptr);
 
-    // An event that today's change raises: sent now or merged.
+    // An event that a change raises: sent now or merged.
     void add(int32_t event);
     // Sends the event now, with anything merged so far (the first answer's event, which
     // waitUntilAnswered covers).

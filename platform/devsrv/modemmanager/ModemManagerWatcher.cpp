@@ -241,9 +241,7 @@ void ModemManagerWatcher::onInterfacesAdded(const QDBusMessage& message)
     const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
     const QVariant interfaces = message.arguments().at(1);
     DevSrvSystem::Modem modem;
-    uint32_t index = 0;
-    if (!ModemObjects::modemIndex(path, &index)
-            || interfaces.userType() != qMetaTypeId<QDBusArgument>())
+    if (interfaces.userType() != qMetaTypeId<QDBusArgument>())
         return;
     ModemObjects::Problems problems;
     const bool isModem =

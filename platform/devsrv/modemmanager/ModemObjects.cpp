@@ -84,9 +84,8 @@ std::vector<DevSrvSystem::Modem> ModemObjects::managedModems(const QDBusMessage&
         QDBusObjectPath path;
         map >> path;
         DevSrvSystem::Modem modem;
-        uint32_t index = 0;
-        // Objects that are no modem (by their path) are skipped unread.
-        if (modemIndex(path.path(), &index) && readModem(path.path(), map, &modem, problems)) {
+        // Objects that are no modem (by their path) are skipped unread: readModem checks it.
+        if (readModem(path.path(), map, &modem, problems)) {
             if (modems.size() < DevSrvSystem::MaxModems)
                 modems.push_back(modem);
             else

@@ -35,7 +35,8 @@ public:
     // Every object of GetManagedObjects' reply that is a modem, at most MaxModems of them.
     static std::vector<DevSrvSystem::Modem> managedModems(const QDBusMessage& reply,
                                                           Problems* problems);
-    // Reads one object's a{sa{sv}}; true when it is a modem (has the modem interface).
+    // Reads one object's a{sa{sv}}; true when it is a modem (by its path, and it has the modem
+    // interface). An object whose path is no modem's is left unread.
     static bool readModem(const QString& path, const QDBusArgument& interfaces,
                           DevSrvSystem::Modem* modem, Problems* problems);
     // Applies the modem-interface properties it knows from an a{sv}; returns Change bits.
