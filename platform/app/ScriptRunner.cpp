@@ -27,6 +27,7 @@ const int DeliveryTimeoutMs = 10000;
 const int LongestWaitMs = 600000;
 // Far more than a person's session; a stream without end is refused, not held.
 const int LargestScriptBytes = 1 << 20;
+const QByteArray ByteOrderMark("\xEF\xBB\xBF");
 
 struct Word
 {
@@ -220,9 +221,8 @@ bool ScriptRunner::loadBytes(const QByteArray& bytes, const QString& sourceName)
     m_source = sourceName;
     m_lines.clear();
     m_errors.clear();
-    const QByteArray bom("\xEF\xBB\xBF");
-    const QList<QByteArray> texts = (bytes.startsWith(bom) ? bytes.mid(bom.size()) : bytes)
-                                        .split('\n');
+    const bool marked = bytes.startsWith(ByteOrderMark);
+    const QList<QByteArray> texts = (marked ? bytes.mid(ByteOrderMark.size()) : bytes).split('\n');
     for (int i = 0; i < texts.size(); ++i) {
         QString text;
         const QString unreadable = decodeLine(texts.at(i), &text);
@@ -250,11 +250,10 @@ QString ScriptRunner::decodeLine(const QByteArray& bytes, QString* text)
 {
     if (bytes.contains('\0'))
         return QStringLiteral("the line holds a NUL byte");
-    const QByteArray bom("\xEF\xBB\xBF");
     int marks = 0;
-    while (bytes.mid(marks * bom.size()).startsWith(bom))
+    while (bytes.mid(marks * ByteOrderMark.size()).startsWith(ByteOrderMark))
         ++marks;
-    const QByteArray rest = bytes.mid(marks * bom.size());
+    const QByteArray rest = bytes.mid(marks * ByteOrderMark.size());
     *text = QString::fromUtf8(rest);
     if (text->toUtf8() != rest)
         return QStringLiteral("the line is not UTF-8 text");
