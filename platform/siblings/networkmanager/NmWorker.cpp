@@ -331,8 +331,10 @@ bool NmWorker::step()
 QString NmWorker::nextToRead() const
 {
     for (const QString& path : m_listed) {
-        const Entry entry = m_entries.value(path);
-        if (!entry.slow && (entry.state == Entry::Unread || entry.dirty))
+        const auto it = m_entries.constFind(path);
+        if (it == m_entries.cend())
+            return path;
+        if (!it->slow && (it->state == Entry::Unread || it->dirty))
             return path;
     }
     return QString();
@@ -559,7 +561,9 @@ NmSnapshot NmWorker::current() const
     note(m_listKind, m_listProblem);
     note(m_activeKind, m_activeProblem);
     for (const QString& path : m_listed) {
-        const Entry entry = m_entries.value(path);
+        static const Entry unknown;
+        const auto it = m_entries.constFind(path);
+        const Entry& entry = it == m_entries.cend() ? unknown : *it;
         if (entry.state == Entry::Failed) {
             note(entry.kind, entry.problem);
             continue;
